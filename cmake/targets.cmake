@@ -1,0 +1,30 @@
+# add_module(NAME [SOURCES pattern...] [USES library...])
+# A library of the current folder's sources, or of those that SOURCES names.
+function(add_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES")
+  if(NOT arg_SOURCES)
+    set(arg_SOURCES *.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${arg_SOURCES})
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${arg_USES})
+endfunction()
+
+# add_program(NAME library...)
+# The program bin/NAME, made of the sources in the folder NAME.
+function(add_program name)
+  file(GLOB sources CONFIGURE_DEPENDS ${name}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  set_property(GLOBAL APPEND PROPERTY FERNOKS_PROGRAMS ${name})
+  install(TARGETS ${name})
+endfunction()
+
+# Loading the shared C++ library takes longer than listing a small file, so the programs of a frame that
+# needs no other library are linked statically.
+function(link_users_statically library)
+  if(FERNOKS_CAN_LINK_STATICALLY)
+    target_link_options(${library} INTERFACE -static)
+  endif()
+endfunction()

@@ -1,0 +1,169 @@
+#include "platform/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/dos/console.h"
+#include "platform/dos/runtime.h"
+
+namespace {
+
+constexpr size_t kWindowSize = 4096;
+constexpr size_t kSmallRead = 512;
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+
+// The host gives a deleted file's inode to the next new one, so the path is kept to tell the two apart.
+std::map<FileIdentity, Path> files_read;
+
+bool WasRead(const Path& path) {
+  const auto identity = path.Identity();
+  const auto found = identity ? files_read.find(*identity) : files_read.end();
+  return found != files_read.end() && found->second.IsSameFile(path);
+}
+
+void RefuseIfProtected(const Path& path) {
+  if (path.IsReadOnly()) RuntimeError(DosError::AccessDenied, path.Host(), "Datei ist schreibgeschützt");
+}
+
+Descriptor Open(const Path& path, int flags) {
+  for (;;) {
+    Descriptor file(open(path.Host().c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode));
+    if (file.IsOpen() || errno != EINTR) return file;
+    CheckSignals();
+  }
+}
+
+// A symbolic link stays, and the file behind it is replaced.
+Path BehindLinks(const Path& path) {
+  std::array<char, PATH_MAX> resolved;
+  const bool is_link = readlink(path.Host().c_str(), resolved.data(), resolved.size()) > 0 && path.Exists();
+  return is_link && realpath(path.Host().c_str(), resolved.data()) ? Path::OnHost(resolved.data()) : path;
+}
+
+}  // namespace
+
+bool CanOpen(const Path& path) { return path.IsRegularFile() && Open(path, O_RDONLY).IsOpen(); }
+
+void EraseFile(const Path& path) {
+  RefuseIfProtected(path);
+  if (unlink(path.Host().c_str()) != 0) SystemCallFailed(DosError::AccessDenied, path.Host());
+}
+
+// Without O_NONBLOCK a pipe would keep us waiting before we could refuse it.
+InputFile::InputFile(const Path& path) : path_(path), file_(Open(path, O_RDONLY | O_NONBLOCK)) {
+  struct stat status = {};
+  if (!file_.IsOpen() || fstat(file_.Number(), &status) != 0)
+    SystemCallFailed(DosError::ReadFault, path.Host());
+  if (!S_ISREG(status.st_mode)) RuntimeError(DosError::AccessDenied, path.Host(), "Keine gewöhnliche Datei");
+  size_ = status.st_size;
+  files_read.insert_or_assign(FileIdentity(status.st_dev, status.st_ino), path);
+}
+
+bool InputFile::Seek(uint64_t position) {
+  position_ = std::min(position, size_);
+  return position_ == position;
+}
+
+MutableBytes InputFile::Read(MutableBytes buffer) {
+  buffer = Slice(buffer, 0, Remaining());
+  if (buffer.size() > kSmallRead) {
+    ReadFromHost(position_, buffer);
+  } else if (!buffer.empty()) {
+    if (position_ < window_start_ || position_ + buffer.size() > window_start_ + window_.size()) {
+      window_start_ = position_;
+      window_.resize(std::min<uint64_t>(kWindowSize, Remaining()));
+      ReadFromHost(window_start_, window_);
+    }
+    std::copy_n(&window_[position_ - window_start_], buffer.size(), buffer.begin());
+  }
+  position_ += buffer.size();
+  return buffer;
+}
+
+ByteBuffer InputFile::ReadAt(uint64_t position, uint64_t count) {
+  Seek(position);
+  ByteBuffer bytes(std::min(count, Remaining()));
+  Read(bytes);
+  return bytes;
+}
+
+void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
+  while (!buffer.empty()) {
+    CheckSignals();
+    const ssize_t count = pread(file_.Number(), buffer.data(), buffer.size(), static_cast<off_t>(position));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) SystemCallFailed(DosError::ReadFault, path_.Host());
+    if (count == 0) RuntimeError(DosError::ReadFault, path_.Host(), "Datei ist kürzer geworden");
+    buffer = buffer.subspan(count);
+    position += count;
+  }
+}
+
+OutputFile::OutputFile(const Path& target) : target_(target) {
+  if (target.Exists() && !target.IsRegularFile()) {
+    file_ = Open(target, O_WRONLY);
+  } else {
+    target_ = BehindLinks(target);
+    RefuseIfProtected(target_);
+    CreateDraft();
+  }
+  if (!file_.IsOpen()) SystemCallFailed(DosError::WriteFault, target.Host());
+}
+
+OutputFile OutputFile::StandardOutput() {
+  return {"Standardausgabe", Descriptor(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1))};
+}
+
+OutputFile::~OutputFile() {
+  if (draft_) unlink(draft_->Host().c_str());
+}
+
+void OutputFile::CreateDraft() {
+  const Path directory = target_.Parent();
+  if (!directory.IsDirectory()) RuntimeError(DosError::PathNotFound, target_.Host(), "Pfad nicht gefunden");
+  for (int attempt = 0; !draft_; ++attempt) {
+    const Path draft = directory.Child(Concat(".fernoks-", getpid(), "-", attempt, ".tmp"));
+    file_ = Open(draft, O_WRONLY | O_CREAT | O_EXCL);
+    if (!file_.IsOpen() && errno != EEXIST) SystemCallFailed(DosError::WriteFault, target_.Host());
+    if (file_.IsOpen()) draft_ = draft;
+  }
+  struct stat earlier = {};
+  if (stat(target_.Host().c_str(), &earlier) == 0) fchmod(file_.Number(), earlier.st_mode & kPermissionBits);
+}
+
+void OutputFile::Write(Bytes data) {
+  ShowProgress();
+  if (!WriteAll(file_.Number(), std::as_bytes(data))) SystemCallFailed(DosError::WriteFault, target_.Host());
+}
+
+void OutputFile::Patch(uint64_t position, Bytes data) {
+  if (draft_ &&
+      pwrite(file_.Number(), data.data(), data.size(), static_cast<off_t>(position)) != std::ssize(data)) {
+    SystemCallFailed(DosError::WriteFault, target_.Host());
+  }
+}
+
+Path OutputFile::FlushToDisk() {
+  if (fsync(file_.Number()) != 0) SystemCallFailed(DosError::WriteFault, target_.Host());
+  return draft_.value_or(target_);
+}
+
+void OutputFile::Commit() {
+  CheckSignals();
+  if (!file_.Close()) SystemCallFailed(DosError::WriteFault, target_.Host());
+  if (!draft_) return;
+  if (WasRead(target_))
+    RuntimeError(DosError::AccessDenied, target_.Host(), "Das Ziel ist eine der Eingabedateien");
+  if (std::rename(draft_->Host().c_str(), target_.Host().c_str()) != 0) {
+    SystemCallFailed(DosError::WriteFault, target_.Host());
+  }
+  draft_.reset();
+}

@@ -1,0 +1,77 @@
+// Files. Every read, write and close is checked; a failure is a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/dos/bytes.h"
+#include "platform/dos/descriptor.h"
+#include "platform/dos/path.h"
+
+// Whether `InputFile` would accept the file: a regular one that we may read.
+bool CanOpen(const Path& path);
+
+// Refuses a file that is marked read-only.
+void EraseFile(const Path& path);
+
+class InputFile {
+ public:
+  explicit InputFile(const Path& path);
+
+  const Path& Location() const { return path_; }
+  uint64_t Size() const { return size_; }
+  uint64_t Position() const { return position_; }
+  uint64_t Remaining() const { return size_ - position_; }
+
+  // Goes to the end, and returns false, when the position lies beyond it.
+  bool Seek(uint64_t position);
+
+  // Fills the buffer, or as much of it as the file has left, and returns the filled part.
+  MutableBytes Read(MutableBytes buffer);
+
+  // Up to `count` bytes from `position`, behind which the next read goes on.
+  ByteBuffer ReadAt(uint64_t position, uint64_t count);
+
+ private:
+  void ReadFromHost(uint64_t position, MutableBytes buffer) const;
+
+  Path path_;
+  Descriptor file_;
+  uint64_t size_ = 0;
+  uint64_t position_ = 0;
+  // Serves small reads, so that a walk over many tiny chunks does not ask the host for each.
+  ByteBuffer window_;
+  uint64_t window_start_ = 0;
+};
+
+// Written beside its target and renamed onto it by `Commit`. One that is never committed leaves no trace,
+// and a file that this program has read is never replaced. Devices and pipes are written directly.
+class OutputFile {
+ public:
+  explicit OutputFile(const Path& target);
+  static OutputFile StandardOutput();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  void Write(Bytes data);
+
+  // Corrects bytes written earlier; does nothing to a device or pipe.
+  void Patch(uint64_t position, Bytes data);
+
+  // Waits until the data is on the disk, and returns where it can be read before `Commit`.
+  Path FlushToDisk();
+
+  void Commit();
+
+ private:
+  OutputFile(std::string name, Descriptor file)
+      : target_(Path::OnHost(std::move(name))), file_(std::move(file)) {}
+
+  void CreateDraft();
+
+  Path target_;
+  std::optional<Path> draft_;
+  Descriptor file_;
+};

@@ -1,0 +1,111 @@
+#include "platform/dos/runtime.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/dos/console.h"
+#include "platform/dos/signals.h"
+#include "platform/dos/terminal.h"
+
+namespace {
+
+struct ProgramEnd {
+  int exit_code = 0;
+  std::string report;
+  std::string cause;  // Only a run-time error has one.
+};
+
+struct KnownCause {
+  int system_error;
+  std::optional<DosError> error;
+  std::string_view text;
+};
+
+constexpr KnownCause kKnownCauses[] = {
+    {ENOENT, DosError::FileNotFound, "Datei oder Verzeichnis nicht gefunden"},
+    {ENOTDIR, DosError::PathNotFound, "Pfad nicht gefunden"},
+    {ENAMETOOLONG, DosError::PathNotFound, "Name ist zu lang"},
+    {EMFILE, DosError::TooManyOpenFiles, "Zu viele offene Dateien"},
+    {EACCES, DosError::AccessDenied, "Zugriff verweigert"},
+    {EPERM, DosError::AccessDenied, "Zugriff verweigert"},
+    {EROFS, DosError::AccessDenied, "Datenträger ist schreibgeschützt"},
+    {EISDIR, DosError::AccessDenied, "Das ist ein Verzeichnis"},
+    {ENOSPC, DosError::WriteFault, "Datenträger ist voll"},
+    {EDQUOT, DosError::WriteFault, "Datenträger ist voll"},
+    {EFBIG, DosError::WriteFault, "Datei wird zu gross"},
+    {EIO, std::nullopt, "Ein-/Ausgabefehler"},
+};
+
+ProgramEnd outcome;
+int running_exit_procedures = 0;
+
+ProgramEnd ErrorEnd(DosError error, std::string_view file, std::string_view cause) {
+  const int number = static_cast<int>(error);
+  return {number, Concat("Laufzeitfehler ", number, " bei ", file, ": ", cause, "."), std::string(cause)};
+}
+
+// The first failure is the one that the user hears of; later ones are mostly its consequences.
+void RunAndRecordEnd(const std::function<void()>& action) {
+  ProgramEnd end;
+  try {
+    action();
+  } catch (const ProgramEnd& thrown) {
+    end = thrown;
+  } catch (const std::bad_alloc&) {
+    end = ErrorEnd(DosError::OutOfMemory, "Speicheranforderung", "Nicht genug Speicher frei");
+  }
+  if (outcome.report.empty() && (end.exit_code != 0 || outcome.exit_code == 0)) outcome = end;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const std::function<void(const Parameters&)>& main_block) {
+  outcome = {};
+  CatchSignals();
+  RunAndRecordEnd([&] {
+    OpenConsole();
+    const ExitProcedure close_console(CloseConsole);
+    main_block(Parameters({argv + std::min(argc, 1), argv + argc}));
+  });
+  RestoreTerminal();
+  if (PendingSignal() != 0) EndByPendingSignal();
+  if (!outcome.report.empty()) WriteErrorLine(outcome.report);
+  return outcome.exit_code & 0xFF;
+}
+
+void Halt(int exit_code) { throw ProgramEnd{exit_code}; }
+
+void HaltWithReport(int exit_code, std::string report) { throw ProgramEnd{exit_code, std::move(report)}; }
+
+void RuntimeError(DosError error, std::string_view file, std::string_view cause) {
+  throw ErrorEnd(error, file, cause);
+}
+
+void SystemCallFailed(DosError otherwise, std::string_view file) {
+  const int system_error = errno;
+  for (const KnownCause& known : kKnownCauses) {
+    if (known.system_error == system_error) RuntimeError(known.error.value_or(otherwise), file, known.text);
+  }
+  RuntimeError(otherwise, file, std::strerror(system_error));
+}
+
+std::optional<std::string> FailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    if (end.cause.empty()) throw;
+    return end.cause;
+  }
+  return std::nullopt;
+}
+
+void CheckSignals() {
+  if (PendingSignal() != 0 && running_exit_procedures == 0) Halt(1);
+}
+
+ExitProcedure::~ExitProcedure() {
+  ++running_exit_procedures;
+  RunAndRecordEnd(procedure_);
+  --running_exit_procedures;
+}

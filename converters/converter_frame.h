@@ -1,0 +1,99 @@
+// What the converters share: banner and usage, the batch over a wildcard, output names, and the default rate.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/wav_format.h"
+#include "converters/block_copy.h"
+#include "platform/dos/console.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/files.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/parameters.h"
+
+constexpr int kBadArgument = 1;
+constexpr int kFailedFile = 2;
+
+// One file on its way through a batch. The frame commits the output when the conversion returns.
+struct Conversion {
+  const Parameters& parameters;
+  Keyboard& keyboard;
+  std::string name;  // The match, in upper case.
+  std::optional<uint16_t> default_rate;
+  InputFile input;
+  OutputFile output;
+  // When set, this ends the status line in place of " -> OK". The batch goes on, and ends with exit code 2.
+  std::string damage;
+};
+
+// No parameter, or "?", "-?" or "/?" as the first.
+bool BatchNeedsUsage(const Parameters& parameters);
+
+// What happens when the output would be one of the inputs, under whatever name.
+enum class OntoInput { ToStandardOutput, Refused };
+
+struct Converter {
+  std::string_view banner;
+  std::string_view usage;
+  bool (*needs_usage)(const Parameters&) = BatchNeedsUsage;
+  std::string_view input_extension;  // "." for none.
+  std::string_view output_extension;
+  OntoInput onto_input = OntoInput::ToStandardOutput;
+  bool takes_rate_switch = false;
+  // What follows the frame's messages about a missing input or a bad rate.
+  std::string_view message_end = "\n";
+  std::function<void(Conversion&)> convert;
+};
+
+int RunConverter(int argc, char** argv, const Converter& converter);
+
+// For use inside a conversion:
+
+// Writes the message as it stands and ends the program. An unfinished output is dropped.
+[[noreturn]] void Refuse(int exit_code, std::string_view message);
+
+// "(Samplrat: 8000) "
+void ShowRate(uint32_t rate);
+
+// Shows the file's rate and, if a default differs from it, asks which one to use.
+uint32_t ConfirmRateOverride(Keyboard& keyboard, uint32_t file_rate, std::optional<uint16_t> default_rate);
+
+// Refuses more samples than the header's length fields can count.
+void WriteWavHeader(OutputFile& output, const RiffWaveHeader& header, int exit_code = kFailedFile);
+
+// The steps of `RunConverter`, for tools that go their own way:
+
+// Writes the banner, and with `needs_usage` the usage text, after which the program ends.
+void StartConverter(std::string_view banner, std::string_view usage, bool needs_usage);
+
+// The value of "-r"; a bad one ends the program.
+std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end = "\n");
+
+struct Job {
+  DirectoryEntry source;
+  Path target;
+  bool target_is_input = false;
+  bool to_standard_output = false;
+
+  OutputFile OpenOutput() const;
+};
+
+// Gives each source its target: the explicit name, or else the source's own with the output extension, in the
+// current directory. If any data is bound for standard output, all texts go to standard error from the banner
+// on, so this must be called before anything waits.
+std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
+                          std::string_view output_extension, OntoInput onto_input);
+
+// Where an output that the user has named goes. Devices and pipes get no extension.
+Path NamedOutput(const std::string& name, std::string_view extension);
+
+[[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);
+[[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
+
+// The match's name in a column of 15.
+void BeginStatusLine(const DirectoryEntry& source);

@@ -1,0 +1,90 @@
+#include "tests/support/wav_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ByteBuffer kSource = Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16);
+const ByteBuffer kResult = Wav({0x80, 0x92});
+
+}  // namespace
+
+using ConverterFrame = ProgramTest;
+
+TEST_F(ConverterFrame, NamesItsOutputsAndLeavesItsInputsAlone) {
+  const struct {
+    Words inputs, parameters, outputs;
+  } cases[] = {
+      {{"Boom.w16"}, {"boom"}, {"Boom.wav"}},
+      {{"a.w16"}, {"a", "out"}, {"out.wav"}},
+      {{"a.w16"}, {"a", "/x"}, {"a.wav"}},
+      {{"a.w16"}, {"a", "/dev/null"}, {}},
+      {{"sub/a long.näme.w16"}, {"SUB\\*"}, {"a long.näme.wav"}},
+      {{"a.w16", "b.w16"}, {"*"}, {"a.wav", "b.wav"}},
+      {{"a.w16", "b.w16"}, {"a.w16", "b.w16"}, {"a.wav", "b.wav"}},
+      {{"-a.w16", "b.w16"}, {"-a.w16", "b.w16"}, {"-a.wav", "b.wav"}},
+      {{"a.w16", "b.w16"}, {"a.w16", "b.w16", "all"}, {"all.wav"}},
+      {{"a.w16", "b.txt", "c.W16"}, {"a.w16", "b.txt", "c.W16"}, {"a.wav", "c.wav"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(testing::PrintToString(row.parameters));
+    Clear();
+    for (const auto& name : row.inputs) Put(name, kSource);
+    const size_t files_before = Files().size();
+    Words command = row.parameters;
+    command.insert(command.begin(), "tirvan");
+    EXPECT_EQ(Run(command).exit_code, 0);
+    for (const auto& name : row.inputs) EXPECT_EQ(Get(name), kSource);
+    for (const auto& name : row.outputs) EXPECT_EQ(Get(name), kResult);
+    EXPECT_EQ(Files().size(), files_before + row.outputs.size());
+  }
+}
+
+TEST_F(ConverterFrame, ReplacesAnOutputThatDiffersOnlyInCase) {
+  Put("boom.w16", kSource);
+  Put("BOOM.WAV", {1});
+  EXPECT_EQ(Run({"tirvan", fs::absolute("boom.w16")}).out,
+            " -=> Fernoks Wav 16bit auf 8bit v1.02 <=-\nBOOM.W16        -> OK\n");
+  EXPECT_THAT(Files(), ElementsAre("BOOM.WAV", "boom.w16"));
+  EXPECT_EQ(Get("BOOM.WAV"), kResult);
+}
+
+TEST_F(ConverterFrame, SendsDataAloneToStandardOutputRatherThanOntoAnInput) {
+  Put("a.wav", kSource);
+  fs::create_symlink("a.wav", "soft.lnk");
+  fs::create_hard_link("a.wav", "hard.lnk");
+  for (const char* output : {"", "A.WAV", "./a", "soft.lnk", "hard.lnk", "/dev/stdout"}) {
+    const Outcome run = Run({"tirvan", "a.wav", output});
+    EXPECT_EQ(run.out, AsText(kResult)) << output;
+    EXPECT_THAT(run.err, StartsWith(" -=> Fernoks")) << output;
+    EXPECT_EQ(Get("a.wav"), kSource) << output;
+  }
+}
+
+TEST_F(ConverterFrame, KeepsTheEarlierOutputWhenAConversionFails) {
+  Put("big.w16", Wav(Noise(100000), 8000, 16));
+  Put("bad.w16", Noise(100));
+  Put("out.wav", {1});
+
+  const Outcome full = Run({"tirvan", "big", "out"}, {.file_size_limit = 4096});
+  EXPECT_EQ(full.exit_code, 101);
+  EXPECT_THAT(full.err, StartsWith("Laufzeitfehler 101 bei out.wav: "));
+  EXPECT_THAT(full.out, Not(HasSubstr("OK")));
+  EXPECT_EQ(Run({"tirvan", "bad", "out"}).exit_code, 2);
+  EXPECT_EQ(Run({"tirvan", "big", "nowhere/out"}).exit_code, 3);
+  EXPECT_EQ(Run({"tirvan", "big", "/dev/full"}).exit_code, 101);
+
+  EXPECT_THAT(Get("out.wav"), ElementsAre(1));
+  EXPECT_THAT(Files(), ElementsAre("bad.w16", "big.w16", "out.wav"));
+}
+
+TEST_F(ConverterFrame, ShowsUsageOrSaysThatNothingWasFound) {
+  for (const Words& command : {Words{"tirvan"}, Words{"tirvan", "/?"}}) {
+    const Outcome run = Run(command);
+    EXPECT_THAT(run.out, EndsWith("(* entspricht also *.W16)."));
+    EXPECT_EQ(run.exit_code, 0);
+  }
+  const Outcome run = Run({"tirvan", "*"});
+  EXPECT_THAT(run.out, EndsWith("\nFehler: insoundefile nicht gefunden."));
+  EXPECT_EQ(run.exit_code, 2);
+}

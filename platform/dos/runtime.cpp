@@ -38,7 +38,7 @@ constexpr KnownCause kKnownCauses[] = {
 };
 
 ProgramEnd outcome;
-int running_exit_procedures = 0;
+int signal_deferrals = 0;
 
 ProgramEnd ErrorEnd(DosError error, std::string_view file, std::string_view cause) {
   const int number = static_cast<int>(error);
@@ -101,11 +101,14 @@ std::optional<std::string> FailureOf(const std::function<void()>& action) {
 }
 
 void CheckSignals() {
-  if (PendingSignal() != 0 && running_exit_procedures == 0) Halt(1);
+  if (PendingSignal() != 0 && signal_deferrals == 0) Halt(1);
 }
 
+SignalsPutOff::SignalsPutOff() { ++signal_deferrals; }
+
+SignalsPutOff::~SignalsPutOff() { --signal_deferrals; }
+
 ExitProcedure::~ExitProcedure() {
-  ++running_exit_procedures;
+  const SignalsPutOff signals_put_off;
   RunAndRecordEnd(procedure_);
-  --running_exit_procedures;
 }

@@ -42,6 +42,15 @@ std::optional<std::string> FailureOf(const std::function<void()>& action);
 // Halts if a signal has asked the program to end. Everything in this layer that takes time calls it.
 void CheckSignals();
 
+// While one exists, `CheckSignals` lets the work at hand be finished.
+class SignalsPutOff {
+ public:
+  SignalsPutOff();
+  SignalsPutOff(const SignalsPutOff&) = delete;
+  SignalsPutOff& operator=(const SignalsPutOff&) = delete;
+  ~SignalsPutOff();
+};
+
 // A member of the exit chain. The procedure runs when its owner goes out of scope, however the program
 // ends, so the chain runs in the reverse order of hooking. Declare it behind the members that it uses.
 class ExitProcedure {

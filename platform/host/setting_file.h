@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/dos/files.h"
+
+// The file that a FERNOKS_ setting names, buffered. After a failed write, which ends the program, it takes
+// nothing more, so that the exit procedures can do their work; the earlier file of its name then stays.
+class SettingFile {
+ public:
+  explicit SettingFile(std::string_view setting);
+
+  void Write(Bytes data);
+  // `head` replaces the first bytes, where that is possible.
+  void Finish(Bytes head = {});
+
+ private:
+  void Flush();
+
+  std::optional<OutputFile> file_;
+  ByteBuffer buffer_;
+  bool has_failed_ = false;
+};

@@ -1,0 +1,47 @@
+#include "platform/host/wav_recorder.h"
+
+#include "platform/host/ticks.h"
+
+namespace {
+
+constexpr uint32_t kBytesPerFrame = kOutputChannels * sizeof(int16_t);
+// Readers take the largest length to mean "up to the end". It stays in a pipe, and in a recording beyond 4
+// GiB.
+constexpr uint64_t kOpenEnded = UINT32_MAX;
+
+ByteBuffer Head(uint64_t data_length) {
+  const ByteBuffer chunks = ByteWriter()
+                                .Text("WAVEfmt ")
+                                .Le32(16)
+                                .Le16(1)
+                                .Le16(kOutputChannels)
+                                .Le32(kMixerRate)
+                                .Le32(kMixerRate * kBytesPerFrame)
+                                .Le16(kBytesPerFrame)
+                                .Le16(16)
+                                .Text("data")
+                                .Le32(std::min(data_length, kOpenEnded))
+                                .Done();
+  return ByteWriter()
+      .Text("RIFF")
+      .Le32(std::min(chunks.size() + data_length, kOpenEnded))
+      .Append(chunks)
+      .Done();
+}
+
+}  // namespace
+
+WavRecorder::WavRecorder() : file_("FERNOKS_AUDIO") { file_.Write(Head(kOpenEnded)); }
+
+void WavRecorder::Play(std::span<const int16_t> samples) {
+  block_.resize(samples.size_bytes());
+  uint8_t* next = block_.data();
+  for (const uint16_t sample : samples) {
+    *next++ = LowByte(sample);
+    *next++ = HighByte(sample);
+  }
+  data_length_ += block_.size();
+  file_.Write(block_);
+}
+
+void WavRecorder::Finish() { file_.Finish(Head(data_length_)); }

@@ -11,7 +11,7 @@ constexpr Ticks kSampleTime = TimerCounts(kTimerCountsPerSample);
 // The low bits of the status, by which programs tell an OPL2 from its successor.
 constexpr uint8_t kIdleStatus = 0x06;
 
-// Room for eight operators at their peaks at once, which music does not reach.
+// Room for eight operators at their peaks in the same instant.
 constexpr float kGain = 1.0F / 32768;
 
 bool IsDataPort(uint16_t port) { return port & kOplDataOffset; }

@@ -11,8 +11,8 @@ constexpr Ticks kSampleTime = TimerCounts(kTimerCountsPerSample);
 // The low bits of the status, by which programs tell an OPL2 from its successor.
 constexpr uint8_t kIdleStatus = 0x06;
 
-// Room for eight operators at their peaks in the same instant.
-constexpr float kGain = 1.0F / 32768;
+// Room for the carriers of all channels to peak in the same instant.
+constexpr float kGain = 1.0F / (kOplChannelCount * 4096);
 
 bool IsDataPort(uint16_t port) { return port & kOplDataOffset; }
 

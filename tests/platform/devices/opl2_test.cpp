@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kChipRate = 3579545.0 / 72;
 constexpr int kPeak = 4084;
-constexpr double kFullLevel = kPeak / 32768.0;
+constexpr double kFullLevel = 1.0 / kOplChannelCount;
 
 struct Write {
   int address, value;

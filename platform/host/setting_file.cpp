@@ -30,6 +30,7 @@ void SettingFile::Finish(Bytes head) {
 }
 
 void SettingFile::Flush() {
+  if (has_failed_) return;
   // A signal must not come between these bytes and the file: what was recorded so far is to be kept.
   const SignalsPutOff signals_put_off;
   has_failed_ = true;

@@ -12,12 +12,11 @@ class SettingFile {
   explicit SettingFile(std::string_view setting);
 
   void Write(Bytes data);
+  void Flush();
   // `head` replaces the first bytes, where that is possible.
   void Finish(Bytes head = {});
 
  private:
-  void Flush();
-
   std::optional<OutputFile> file_;
   ByteBuffer buffer_;
   bool has_failed_ = false;

@@ -13,15 +13,24 @@ function(add_module name)
   target_link_libraries(${name} PUBLIC ${arg_USES})
 endfunction()
 
+add_custom_target(programs)
+
 # add_program(NAME library...)
 # The program bin/NAME, made of the sources in the folder NAME.
 function(add_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${name}/*.cpp)
-  add_executable(${name} ${sources})
+  if(CMAKE_BUILD_TYPE STREQUAL "Fuzz")
+    # The fuzzer holds all programs in one process.
+    add_library(${name} STATIC ${sources})
+    target_compile_definitions(${name} PRIVATE main=${name}_main)
+  else()
+    add_executable(${name} ${sources})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+    install(TARGETS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARGN})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  add_dependencies(programs ${name})
   set_property(GLOBAL APPEND PROPERTY FERNOKS_PROGRAMS ${name})
-  install(TARGETS ${name})
 endfunction()
 
 # Loading the shared C++ library takes longer than listing a small file, so the programs of a frame that

@@ -12,6 +12,7 @@ test_packages=(libgtest-dev libgmock-dev sox ffmpeg)
 is_provided() {
   case $1 in
     g++) command -v c++ ;;
+    clang | libclang-rt-dev) command -v clang++ ;;
     ninja-build) command -v ninja ;;
     pkgconf) command -v pkg-config ;;
     sndfile-programs) command -v sndfile-convert ;;
@@ -52,7 +53,7 @@ quietly() {
   output=$("$@" 2>&1 </dev/null) || { echo "$output" >&2 && return 1; }
 }
 
-# build [TARGET...]: brings the optimised programs up to date, or all of them.
+# build TARGET...: brings those optimised programs up to date; the target "programs" stands for all 43.
 build() (
   cd "$root"
   if [[ ! -f build/cmake_install.cmake ]]; then
@@ -60,5 +61,5 @@ build() (
     quietly cmake --preset release
   fi
   mkdir -p build && exec 9>build/.lock && flock 9 # Several ./run may stand in one pipeline.
-  quietly cmake --build build --parallel "$(nproc)" ${1:+--target "$@"}
+  quietly cmake --build build --parallel "$(nproc)" --target "$@"
 )

@@ -58,6 +58,9 @@ ByteBuffer EncodeVocSoundHead(uint32_t sample_bytes, uint8_t time_constant, VocP
 // The rates that have a time constant and fit 16 bits.
 constexpr uint32_t kLowestSampleRate = 3907;
 constexpr uint32_t kHighestSampleRate = 65535;
+constexpr bool HasTimeConstant(uint32_t rate) {
+  return rate >= kLowestSampleRate && rate <= kHighestSampleRate;
+}
 
 constexpr uint8_t RateToTimeConstant(uint16_t rate) { return 256 - 1000000 / rate; }
 constexpr uint32_t TimeConstantToRate(uint8_t time_constant) { return 1000000 / (256 - time_constant); }

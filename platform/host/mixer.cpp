@@ -59,7 +59,9 @@ void MixerStream::Start(Ticks time, StreamRate rate) {
                                              rate.numerator / rate.denominator, kMixerRate, kResamplerQuality,
                                              nullptr));
   if (!resampler_) throw std::bad_alloc();
-  position_ = std::chrono::round<Frames>(time) - Frames(speex_resampler_get_output_latency(resampler_.get()));
+  const Ticks period = Ticks(std::chrono::seconds(rate.denominator)) / rate.numerator;
+  const int latency = speex_resampler_get_input_latency(resampler_.get());
+  position_ = std::chrono::round<Frames>(time - latency * period);
 }
 
 void MixerStream::Add(std::span<const float> samples) {

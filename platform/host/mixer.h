@@ -47,7 +47,7 @@ class MixerStream {
  public:
   explicit MixerStream(Mixer& mixer) : mixer_(mixer) {}
 
-  // Stops the stream if it runs. The next sample added sounds at `time`.
+  // Stops the stream if it runs. The next sample added sounds at `time`, to the nearest frame.
   void Start(Ticks time, StreamRate rate);
   void Add(std::span<const float> samples);
   void Stop();

@@ -51,7 +51,7 @@ FarPointer LoadFileToMemory(DosMemory& memory, const Path& path) {
   return LoadIntoBlock(memory, file, file.Size());
 }
 
-std::optional<MidiScore> ReadMidiChunks(Bytes image, double speed_factor) {
+std::optional<MidiScore> ReadMidiChunks(MidiImage image, double speed_factor) {
   const auto header = MidiHeaderChunk::Parse(image);
   if (!ListHeader(header)) return std::nullopt;
   MidiScore score = {.tempo = MidiTempo(header.division, speed_factor)};

@@ -9,6 +9,9 @@
 #include "platform/dos/memory.h"
 #include "platform/dos/path.h"
 
+// The loaded bytes. Every reader of them is bounded by their end.
+using MidiImage = Bytes;
+
 // A new block with the file; nil when that cannot be opened or does not fit.
 FarPointer LoadFileToMemory(DosMemory& memory, const Path& path);
 
@@ -19,4 +22,4 @@ struct MidiScore {
 };
 
 // Lists the header and the track chunks. A file that cannot be played gets the reason as its last line.
-std::optional<MidiScore> ReadMidiChunks(Bytes image, double speed_factor);
+std::optional<MidiScore> ReadMidiChunks(MidiImage image, double speed_factor);

@@ -36,7 +36,7 @@ bool MidiSequencer::PlayOneMidi(const Path& path) {
   return has_played;
 }
 
-bool MidiSequencer::PlayImage(Bytes image) {
+bool MidiSequencer::PlayImage(MidiImage image) {
   auto score = ReadMidiChunks(image, options_.speed_factor);
   if (!score) return false;
   if (options_.listing == MidiListing::AllEvents) WriteLine(kMidiEventHeading);

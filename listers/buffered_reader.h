@@ -31,6 +31,7 @@ class BufferedReader {
   }
 
   void BufSkip(uint64_t count) { position_ += count; }
+  void Seek(uint64_t position) { position_ = position; }
 
  private:
   InputFile& file_;

@@ -25,6 +25,7 @@ int RunLister(int argc, char** argv, const Lister& lister) {
   return RunProgram(argc, argv, [&](const Parameters& parameters) {
     StartLister(parameters, lister);
     for (const Source& source : FindListerSources(parameters, lister)) {
+      if (!CanOpen(source.path)) continue;
       Listing file = {parameters, source.name, InputFile(source.path)};
       lister.list(file);
       ShowProgress();
@@ -48,8 +49,9 @@ std::vector<Source> FindListerSources(const Parameters& parameters, const Lister
     Halt(kNoSource);
   }
   std::vector<Source> sources;
+  sources.reserve(matches.size());
   for (const DirectoryEntry& match : matches) {
-    if (CanOpen(match.path)) sources.push_back({UpperCase(match.directory) + match.name, match.path});
+    sources.push_back({UpperCase(match.directory) + match.name, match.path});
   }
   return sources;
 }

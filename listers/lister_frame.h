@@ -38,7 +38,8 @@ struct Lister {
 int RunLister(int argc, char** argv, const Lister& lister);
 
 // The first two steps of `RunLister`, for a tool that does not just list: the processor check, the banner and
-// the help; then the matches that open. Each ends the program when there is nothing more to do.
+// the help; then all matches, whether they open or not. Each ends the program when there is nothing more to
+// do.
 void StartLister(const Parameters& parameters, const Lister& lister);
 std::vector<Source> FindListerSources(const Parameters& parameters, const Lister& lister);
 

@@ -81,7 +81,7 @@ std::string MidiTrackText(uint32_t number, const MidiTrackChunk& track) {
   return Concat(RightAligned(number, kTrackNumberWidth), " Track Chunk MTrk (", track.Size(), " Byte)");
 }
 
-std::string DeltaColumnText(uint32_t ticks) { return RightAligned(ticks, kDeltaWidth) + " >> "; }
+std::string DeltaColumnText(int64_t ticks) { return RightAligned(ticks, kDeltaWidth) + " >> "; }
 
 std::string ChannelMessageText(MidiChannelMessage message, std::string_view behind_program) {
   // A listing may have millions of these, so the text is allocated only once.

@@ -20,7 +20,7 @@ std::optional<std::string_view> MidiFormatText(MidiFileFormat format);
 std::string MidiTrackText(uint32_t number, const MidiTrackChunk& track);
 
 // "     480 >> "
-std::string DeltaColumnText(uint32_t ticks);
+std::string DeltaColumnText(int64_t ticks);
 
 // "90: 3C, 40      Note on (Note: 60)". A program change has `behind_program` inside its brackets.
 std::string ChannelMessageText(MidiChannelMessage message, std::string_view behind_program = "");

@@ -11,6 +11,7 @@ namespace {
 constexpr float kInaudible = 1.0F / 65536;
 // Longer than any delay line of reverb and chorus: after this much silence nothing more comes out of them.
 constexpr Frames kLongestEcho = 100ms;
+constexpr Frames kFadeTime = 50ms;
 
 }  // namespace
 
@@ -19,11 +20,10 @@ void Synthesizer::Receive(uint8_t byte) {
   if (message.empty() || !machine_.mixer.IsAudible()) return;
   Render();
   if (!voices_) voices_.emplace();
-  const bool resets = std::exchange(reset_is_due_, false);
-  if (resets) voices_->Reset();
+  if (std::exchange(reset_is_due_, false)) FadeOutAndReset(*voices_);
   voices_->Handle(message);
-  // A reset, which a system message may be too, reaches the effects only when they run.
-  if (resets || !IsChannelStatus(message.front()) || voices_->HasVoices()) Wake();
+  // What a system message orders, the effects carry out only when they run.
+  if (!IsChannelStatus(message.front()) || voices_->HasVoices()) Wake();
 }
 
 void Synthesizer::Receive(Bytes bytes) {
@@ -36,6 +36,16 @@ void Synthesizer::Reset() {
   Render();
   voices_->ReleaseNotes();
   reset_is_due_ = true;
+}
+
+// A reset cuts off whatever still rings, which would click.
+void Synthesizer::FadeOutAndReset(FontSynthesizer& voices) {
+  block_.resize(kFadeTime.count() * kOutputChannels);
+  voices.Render(block_);
+  for (size_t i = 0; i < block_.size(); ++i) block_[i] *= 1 - static_cast<float>(i) / block_.size();
+  machine_.mixer.AddStereo(rendered_, block_);
+  voices.Reset();
+  Wake();
 }
 
 void Synthesizer::Wake() { audible_until_ = rendered_ + kLongestEcho; }

@@ -28,6 +28,7 @@ class Synthesizer : public Device {
 
  private:
   void Wake();
+  void FadeOutAndReset(FontSynthesizer& voices);
 
   Machine& machine_;
   MidiParser parser_;

@@ -20,7 +20,8 @@ constexpr const char* kSystemFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
                                         "/usr/share/sounds/sf3/default-GM.sf3",
                                         "/usr/share/soundfonts/default.sf2"};
 
-constexpr double kGain = 0.4;
+// Leaves room for a full band at full volume.
+constexpr double kGain = 0.25;
 // The unit number that music for GS and XG modules addresses.
 constexpr int kDeviceId = 0x10;
 

@@ -57,7 +57,8 @@ class Machine : public Bus, public Background {
   // where FERNOKS_AUDIO asks for the fast clock.
   void KeepHostTime();
 
-  // A port access takes a microsecond.
+  static constexpr Ticks kPortAccessTime = std::chrono::floor<Ticks>(std::chrono::microseconds(1));
+
   uint8_t In(uint16_t port) {
     Device* const device = DeviceAt(port);
     const uint8_t value = device ? device->In(port) : kOpenBus;
@@ -99,8 +100,6 @@ class Machine : public Bus, public Background {
   Mixer mixer;
 
  private:
-  static constexpr Ticks kPortAccessTime = std::chrono::floor<Ticks>(std::chrono::microseconds(1));
-
   // Every few milliseconds it takes the devices' sound to the host.
   class Heartbeat;
   class MissingCard;

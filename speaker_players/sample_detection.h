@@ -1,0 +1,27 @@
+// What the speaker players make of a file. They look at a few bytes at fixed places and walk no chunks or
+// blocks: from the data start on, every byte is an unsigned 8-bit sample.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/dos/bytes.h"
+
+struct DetectedFormat {
+  std::string_view name;
+  uint32_t sample_rate = 0;  // As the header has it, usable or not.
+  uint32_t data_start = 0;   // May lie beyond the end of the file.
+};
+
+// Each version has its own idea of a VOC file.
+using VocDetector = std::optional<DetectedFormat> (*)(Bytes file);
+
+// Follows the header to the first block, which must be a sound block or an extended one.
+std::optional<DetectedFormat> DetectVocByFirstBlock(Bytes file);
+// Wants a sound block right behind the header.
+std::optional<DetectedFormat> DetectVocBySoundBlock(Bytes file);
+// Takes whatever is behind the header for a sound block, and only estimates its rate.
+std::optional<DetectedFormat> DetectVocBySignature(Bytes file);
+
+// Nothing for raw data, which is also what a file with a cut-off header is.
+std::optional<DetectedFormat> DetectSampleFormat(Bytes file, VocDetector detect_voc);

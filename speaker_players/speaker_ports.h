@@ -1,7 +1,6 @@
 // The port sequences that the play methods share.
 #pragma once
 
-#include <algorithm>
 #include <array>
 
 #include "platform/devices/speaker.h"
@@ -25,8 +24,7 @@ class SpeakerPulses {
     SwitchSpeakerOn(machine);
   }
 
-  // The timer takes a count of 0 for 65536, so the lowest samples would crackle as the widest pulses.
-  void Send(uint8_t sample) { machine_.Out(kTimerChannel2, std::max<uint8_t>(kPulseWidthTable[sample], 1)); }
+  void Send(uint8_t sample) { machine_.Out(kTimerChannel2, kPulseWidthTable[sample]); }
 
  private:
   // The widest pulse fills half a sample at 11025 Hz.

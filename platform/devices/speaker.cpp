@@ -31,6 +31,8 @@ void Speaker::SetMode(TimerMode mode) {
 
 void Speaker::Load(uint32_t count) {
   CatchUp();
+  // Players write 0 for their narrowest pulse. Counted as 65536 it would be the widest, and crackle.
+  if (mode_ == TimerMode::CountDown && count == kLargestTimerCount) count = 1;
   count_ = count;
   if (mode_ == TimerMode::CountDown || mode_ == TimerMode::SoftwareStrobe) {
     output_is_high_ = mode_ == TimerMode::SoftwareStrobe;

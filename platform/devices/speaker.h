@@ -13,7 +13,7 @@ constexpr uint8_t kSpeakerData = 0x02;
 //
 // The output of the channel, by its mode:
 //
-//   0  low from the control word and from each count on, high when the count has run out
+//   0  low from the control word and from each count on, high when the count has run out; 0 counts as 1
 //   3  high for the larger half of the count, low for the other; a low gate holds it high
 //   4  high, but for one count when the count has run out
 //

@@ -106,7 +106,7 @@ TEST_F(Piepril, EachMethodWritesItsPortSequence) {
   Put("a", {0, 128, 255});
   Put("b", {0, 128});
   Put("none", Wav({}));
-  const std::string pulses = "42=01 42=01 42=1B 42=1B 42=36 42=36 ";
+  const std::string pulses = "42=00 42=00 42=1B 42=1B 42=36 42=36 ";
   const std::string on = "61=03 ";
   const std::string off = "61=00 ";
   const std::string duty_start = "43=B8 42=01 42=00 " + off;

@@ -68,7 +68,7 @@ class GamePcmFile {
   // Any other key is dropped, except an answer that was put down in advance for a later question.
   bool EscPressed() {
     const auto key = keyboard_.PeekKey();
-    if (!key || (!keyboard_.IsTyped() && (key == 'j' || key == 'n'))) return false;
+    if (!key || (!keyboard_.IsTyped() && (*key == 'j' || *key == 'n'))) return false;
     return keyboard_.ReadKey() == kEsc;
   }
 

@@ -1,5 +1,7 @@
 #include "cmf/driver/fm_probe.h"
 
+#include <utility>
+
 #include "common/blaster_variable.h"
 #include "common/hex_text.h"
 #include "platform/dos/environment.h"
@@ -102,14 +104,14 @@ void FmProbe::FmCalibrateDelays() {
 }
 
 uint32_t FmProbe::CountTurnsInOnePeriod() {
-  int ticks = 0;
+  bool has_ticked = false;
   const FarCode handler(machine_.interrupts, segment_.CalibrationEntry, [&](Registers&) {
-    ++ticks;
+    has_ticked = true;
     machine_.Out(kMasterPicCommand, kEndOfInterrupt);
   });
   const auto turns_until_tick = [&] {
     uint32_t turns = 0;
-    for (const int before = ticks; ticks == before; ++turns) chip_.Delay(1);
+    for (; !std::exchange(has_ticked, false); ++turns) chip_.Delay(1);
     return turns;
   };
 

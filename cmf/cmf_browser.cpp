@@ -2,6 +2,7 @@
 
 #include "cmf/cmf_deck.h"
 #include "common/command_line.h"
+#include "common/refusal.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/console.h"
 #include "platform/dos/directory_search.h"
@@ -130,8 +131,7 @@ void CmfBrowserMain(const Parameters& parameters, const CmfBrowserTraits& traits
   WriteLine("(h für Hilfe)");
   deck.RequireDriver();
   if (traits.uses_command_interpreter && !HasCommandInterpreter()) {
-    WriteLine(kNoCommandInterpreter);
-    Halt(kNoComspec);
+    Refuse(kNoComspec, kNoCommandInterpreter, '\n');
   }
   CmfBrowser(machine, deck, traits, parameters[1].empty() ? R"(c:\temp)" : parameters[1]).Walk(parameters[2]);
 }

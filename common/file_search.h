@@ -6,6 +6,8 @@
 
 #include "platform/dos/directory_search.h"
 
+constexpr std::string_view kSourceNotFound = "FEHLER: sourcefile nicht gefunden.";
+
 // Whether the file can be opened. The empty name stands for standard input, which can.
 bool FileExists(const std::string& name);
 

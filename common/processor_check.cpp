@@ -1,7 +1,7 @@
 #include "common/processor_check.h"
 
+#include "common/refusal.h"
 #include "platform/dos/console.h"
-#include "platform/dos/runtime.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ bool CpuIs286OrHigher(Processor& processor) {
 
 void ProcessorCheckInit(const Parameters& parameters, Processor processor) {
   if (!CpuIs286OrHigher(processor)) {
-    WriteLine("This Program only runs on 80286 or higher systems.");
-    Halt(kProcessorTooOld);
+    Refuse(kProcessorTooOld, "This Program only runs on 80286 or higher systems.\n");
   }
   if (WantsVersionLines(parameters)) WriteLine("Vorkin v1.22");
 }

@@ -85,11 +85,6 @@ int RunConverter(int argc, char** argv, const Converter& converter) {
   });
 }
 
-void Refuse(int exit_code, std::string_view message) {
-  Write(message);
-  Halt(exit_code);
-}
-
 void ShowRate(uint32_t rate) { Write("(Samplrat: ", rate, ") "); }
 
 uint32_t ConfirmRateOverride(Keyboard& keyboard, uint32_t file_rate, std::optional<uint16_t> default_rate) {
@@ -117,7 +112,7 @@ void StartConverter(std::string_view banner, std::string_view usage, bool needs_
 std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end) {
   const auto text = FindSwitch(parameters, "r");
   if (!text) return std::nullopt;
-  const auto refuse = [&](std::string_view message) { Refuse(kBadArgument, Concat(message, message_end)); };
+  const auto refuse = [&](std::string_view message) { Refuse(kBadArgument, message, message_end); };
   const std::optional<int64_t> rate = ParseInteger(*text);
   if (!rate) refuse("Sampling Rate ungültig.");
   if (*rate > kHighestSampleRate) refuse("Zu grosse Samplingrate. (Maximal 65535)");
@@ -161,11 +156,11 @@ Path NamedOutput(const std::string& name, std::string_view extension) {
 }
 
 void RefuseOutputOntoInput(const Path& target, int exit_code) {
-  Refuse(exit_code, Concat("Fehler: Die Zieldatei ", target.Host(), " ist zugleich eine Eingabedatei.\n"));
+  Refuse(exit_code, "Fehler: Die Zieldatei ", target.Host(), " ist zugleich eine Eingabedatei.\n");
 }
 
 void RefuseMissingInput(std::string_view message_end) {
-  Refuse(kFailedFile, Concat("Fehler: insoundefile nicht gefunden.", message_end));
+  Refuse(kFailedFile, "Fehler: insoundefile nicht gefunden.", message_end);
 }
 
 void BeginStatusLine(const DirectoryEntry& source) { Write(NameColumn(source.name, kNameColumn)); }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/refusal.h"
 #include "common/wav_format.h"
 #include "converters/block_copy.h"
 #include "platform/dos/console.h"
@@ -53,9 +54,6 @@ struct Converter {
 int RunConverter(int argc, char** argv, const Converter& converter);
 
 // For use inside a conversion:
-
-// Writes the message as it stands and ends the program. An unfinished output is dropped.
-[[noreturn]] void Refuse(int exit_code, std::string_view message);
 
 // "(Samplrat: 8000) "
 void ShowRate(uint32_t rate);

@@ -2,7 +2,7 @@
 
 WavSource::WavSource(const std::string& name, std::string_view message_end) : file_(name) {
   const auto header = SeekWavSamples(file_);
-  if (!header) Refuse(kBadArgument, Concat(name, " ist kein gültiges WAV File.", message_end));
+  if (!header) Refuse(kBadArgument, name, " ist kein gültiges WAV File.", message_end);
   header_ = *header;
   samples_end_ = file_.Position() + header_.data_length;
 }

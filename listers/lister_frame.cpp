@@ -3,6 +3,7 @@
 #include "common/command_line.h"
 #include "common/file_search.h"
 #include "common/processor_check.h"
+#include "common/refusal.h"
 #include "platform/dos/names.h"
 #include "platform/dos/runtime.h"
 
@@ -12,10 +13,7 @@ constexpr int kNoSource = 1;
 
 std::string SourceSpec(const Parameters& parameters, const Lister& lister) {
   const auto name = parameters.FirstName();
-  if (!name && !lister.name_is_optional) {
-    WriteLine("FEHLER: sourcefile nicht angegeben.");
-    Halt(kNoSource);
-  }
+  if (!name && !lister.name_is_optional) Refuse(kNoSource, "FEHLER: sourcefile nicht angegeben.\n");
   return WithDefaultExtension(name.value_or("*"), lister.extension);
 }
 
@@ -36,18 +34,12 @@ int RunLister(int argc, char** argv, const Lister& lister) {
 void StartLister(const Parameters& parameters, const Lister& lister) {
   ProcessorCheckInit(parameters);
   WriteLine(lister.banner);
-  if (NeedsUsage(parameters)) {
-    Write(lister.help);
-    Halt(0);
-  }
+  if (NeedsUsage(parameters)) Refuse(0, lister.help);
 }
 
 std::vector<Source> FindListerSources(const Parameters& parameters, const Lister& lister) {
   const auto matches = FindSources(parameters, SourceSpec(parameters, lister), lister.extension);
-  if (matches.empty()) {
-    Write("FEHLER: sourcefile nicht gefunden.", lister.message_end);
-    Halt(kNoSource);
-  }
+  if (matches.empty()) Refuse(kNoSource, kSourceNotFound, lister.message_end);
   std::vector<Source> sources;
   sources.reserve(matches.size());
   for (const DirectoryEntry& match : matches) {

@@ -9,7 +9,7 @@ namespace {
 constexpr int kMostTracks = 256;
 
 template <class... Pieces>
-bool Refuse(const Pieces&... reason) {
+bool Reject(const Pieces&... reason) {
   WriteLine(reason...);
   return false;
 }
@@ -21,24 +21,24 @@ bool ListFormat(MidiFileFormat format) {
 }
 
 bool ListHeader(const MidiHeaderChunk& header) {
-  if (!header.has_id) return Refuse("Datei ist kein gültiges Midi (MThd)");
+  if (!header.has_id) return Reject("Datei ist kein gültiges Midi (MThd)");
   WriteLine(MidiHeaderText(header));
   if (!ListFormat(header.format)) return false;
   WriteLine("    Tracks: ", header.track_count);
   if (header.track_count > kMostTracks)
-    return Refuse("Es werden maximal ", kMostTracks, " Tracks unterstützt.");
+    return Reject("Es werden maximal ", kMostTracks, " Tracks unterstützt.");
   WriteLine("    ", kMidiDivisionLabel, ": ", header.division);
-  if (header.division == 0) return Refuse("Ungültiger Wert für die Delta-time Ticks");
+  if (header.division == 0) return Reject("Ungültiger Wert für die Delta-time Ticks");
   return true;
 }
 
 bool ReadTrackChunks(ByteReader reader, int count, std::vector<MidiTrackProgress>& tracks) {
   for (int number = 1; number <= count; ++number) {
     const auto chunk = MidiTrackChunk::Read(reader);
-    if (!chunk.has_id) return Refuse("Ungültiger Wert im Track ", number);
+    if (!chunk.has_id) return Reject("Ungültiger Wert im Track ", number);
     WriteLine(MidiTrackText(number, chunk));
     tracks.emplace_back(reader.Take(chunk.length));
-    if (reader.Overran()) return Refuse("Zu frühes Ende von Track ", number);
+    if (reader.Overran()) return Reject("Zu frühes Ende von Track ", number);
   }
   return true;
 }

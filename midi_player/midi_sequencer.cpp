@@ -2,6 +2,7 @@
 
 #include "common/dos_blocks.h"
 #include "common/midi_labels.h"
+#include "common/refusal.h"
 #include "platform/dos/console.h"
 
 namespace {
@@ -148,6 +149,5 @@ bool MidiSequencer::KeyEndsFile() const {
 
 void MidiSequencer::FatalError(std::string_view message) {
   SilenceMidiOutput();
-  WriteLine(message);
-  Halt(kFatalExitCode);
+  Refuse(kFatalExitCode, message, '\n');
 }

@@ -123,7 +123,7 @@ void SampleEngine::SoundInterruptHandler(Registers& registers) {
   } else {
     StartStep(NextStep());
   }
-  card_.EndInterrupt();
+  card_.AcknowledgeIrq();
 }
 
 void SampleEngine::StartImage(VocImage image, Speaker speaker) {

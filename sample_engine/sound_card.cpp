@@ -1,5 +1,6 @@
 #include "sample_engine/sound_card.h"
 
+#include "platform/pc/port_routines.h"
 #include "sample_engine/delays.h"
 
 namespace {
@@ -84,25 +85,19 @@ void SoundCard::MaskIrq(bool masked) {
   machine_.Out(port, masked ? mask | bit : mask & ~bit);
 }
 
-void SoundCard::EndInterrupt() {
-  if (irq_ >= kIrqsPerPic) machine_.Out(kSlavePicCommand, kEndOfInterrupt);
-  machine_.Out(kMasterPicCommand, kEndOfInterrupt);
-}
+void SoundCard::AcknowledgeIrq() { EndInterrupt(machine_, irq_); }
 
 void SoundCard::WriteDsp(uint8_t value) {
-  if (AwaitStatus(kDspWrite, kDspBusy, false)) machine_.Out(base_ + kDspWrite, value);
+  if (AwaitDsp(kDspWrite, kDspBusy, 0)) machine_.Out(base_ + kDspWrite, value);
 }
 
 uint8_t SoundCard::ReadDsp() {
-  return AwaitStatus(kDspReadStatus, kDspDataReady, true) ? machine_.In(base_ + kDspRead) : 0;
+  return AwaitDsp(kDspReadStatus, kDspDataReady, kDspDataReady) ? machine_.In(base_ + kDspRead) : 0;
 }
 
-bool SoundCard::AwaitStatus(uint16_t offset, uint8_t bit, bool set) {
-  for (int poll = 0; poll < kStatusPolls && !timed_out_; ++poll) {
-    if (((machine_.In(base_ + offset) & bit) != 0) == set) return true;
-  }
-  timed_out_ = true;
-  return false;
+bool SoundCard::AwaitDsp(uint16_t offset, uint8_t bit, uint8_t wanted) {
+  timed_out_ = timed_out_ || !AwaitStatus(machine_, base_ + offset, bit, wanted, kStatusPolls);
+  return !timed_out_;
 }
 
 void SoundCard::StartDsp(DspCommand command, uint16_t length, uint8_t time_constant) {

@@ -43,12 +43,12 @@ class SoundCard {
   uint8_t InterruptNumber() const { return InterruptOfIrq(irq_); }
   void MaskIrq(bool masked);
   void AcknowledgeCard() { machine_.In(base_ + kDspReadStatus); }
-  void EndInterrupt();
+  void AcknowledgeIrq();
 
  private:
   void WriteDsp(uint8_t value);
   uint8_t ReadDsp();
-  bool AwaitStatus(uint16_t offset, uint8_t bit, bool set);
+  bool AwaitDsp(uint16_t offset, uint8_t bit, uint8_t wanted);
   void StartDsp(DspCommand command, uint16_t length, uint8_t time_constant);
   void OutWord(uint16_t port, uint16_t value);
 

@@ -1,5 +1,6 @@
 #include "sample_players/sample_player.h"
 
+#include "common/refusal.h"
 #include "platform/devices/dsp.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/console.h"
@@ -113,8 +114,7 @@ void SamplePlayer::ShowVersion() const {
 
 void SamplePlayer::Fail(int number, std::string_view text, int exit_code) const {
   WriteErrorHead(number);
-  Write(" ", text);
-  Halt(exit_code);
+  Refuse(exit_code, " ", text);
 }
 
 void SamplePlayer::ReportSoundError() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/samples.h"
+#include "platform/pc/port_routines.h"
 #include "speaker_players/play_method.h"
 #include "speaker_players/speaker_ports.h"
 
@@ -23,9 +24,7 @@ constexpr uint32_t NearestQuotient(uint64_t dividend, uint64_t divisor) {
 
 // With a count of 1 in these modes the output of channel 2 is high, and port 61h alone moves the speaker.
 void HoldTimerOutputHigh(Machine& machine, TimerMode mode) {
-  machine.Out(kTimerControl, TimerControlWord(kSpeakerChannel, TimerAccess::LowThenHigh, mode));
-  machine.Out(kTimerChannel2, 1);
-  machine.Out(kTimerChannel2, 0);
+  ProgramTimer(machine, kSpeakerChannel, mode, 1);
 }
 
 // `DefaultCount` is the number of steps from pulse to pulse at the default rate and clock.

@@ -3,6 +3,7 @@
 #include "common/command_line.h"
 #include "common/dos_blocks.h"
 #include "common/file_search.h"
+#include "common/refusal.h"
 #include "platform/devices/speaker.h"
 #include "platform/dos/console.h"
 #include "platform/dos/names.h"
@@ -28,14 +29,10 @@ struct Request {
   std::string file_name;
 };
 
-[[noreturn]] void Fail(std::string_view text, int exit_code) {
-  WriteLine(text);
-  Halt(exit_code);
-}
-
 uint32_t ReadNumber(std::string_view text, const NumberOption& option) {
   const auto number = ParseInteger(text);
-  if (!number || *number < option.lowest || *number > option.highest) Fail(option.refusal, kExitCannotPlay);
+  if (!number || *number < option.lowest || *number > option.highest)
+    Refuse(kExitCannotPlay, option.refusal, '\n');
   return *number;
 }
 
@@ -47,7 +44,7 @@ std::string FindSoundFile(const std::optional<std::string>& name) {
       if (FileExists(candidate)) return candidate;
     }
   }
-  Fail("Soundfile nicht gefunden.", kExitCannotPlay);
+  Refuse(kExitCannotPlay, "Soundfile nicht gefunden.\n");
 }
 
 Request ReadSwitches(const Parameters& parameters) {
@@ -67,7 +64,7 @@ Request ReadCommandLine(const Parameters& parameters, SpeakerSyntax syntax) {
   if (parameters.Count() >= 3 && syntax == SpeakerSyntax::NameRateClock) {
     pace.clock_megahertz = ReadNumber(parameters[3], kClockOption);
   }
-  if (!CanOpen(parameters[1])) Fail("Sounddaten nicht gefunden.", kExitCannotPlay);
+  if (!CanOpen(parameters[1])) Refuse(kExitCannotPlay, "Sounddaten nicht gefunden.\n");
   return {pace, parameters[1]};
 }
 
@@ -83,7 +80,7 @@ PlayMethod ChooseMethod(const Parameters& parameters, const SpeakerPlayerVersion
 bool IsLongSample(uint64_t sample_size) { return sample_size > kPieceSize; }
 
 void CheckSampleSize(uint64_t sample_size, const SpeakerPlayerVersion& version) {
-  if (sample_size > version.largest_file) Fail("Sample ist zu lang.", version.too_long_exit_code);
+  if (sample_size > version.largest_file) Refuse(version.too_long_exit_code, "Sample ist zu lang.\n");
   if (version.plays_first_segment_only && IsLongSample(sample_size)) {
     WriteLine("Sample ist zu lang. Es wird nur der erste Teil gespielt.");
   }
@@ -91,7 +88,7 @@ void CheckSampleSize(uint64_t sample_size, const SpeakerPlayerVersion& version) 
 
 FarPointer LoadSampleImage(DosMemory& memory, InputFile file, const SpeakerPlayerVersion& version) {
   const FarPointer sample_image = DosAllocate(memory, file.Size());
-  if (sample_image.IsNil()) Fail(version.no_memory_text, kExitNoMemory);
+  if (sample_image.IsNil()) Refuse(kExitNoMemory, version.no_memory_text, '\n');
   const bool long_sample = IsLongSample(file.Size());
   if (long_sample) Write(version.loading_text);
   do {
@@ -105,7 +102,7 @@ FarPointer LoadSampleImage(DosMemory& memory, InputFile file, const SpeakerPlaye
 uint32_t CheckedCount(const PlayMethod& method, SpeakerPace pace) {
   if (pace.sample_rate == 0 || pace.sample_rate > UINT16_MAX ||
       method.count_for(pace) > method.largest_count) {
-    Fail(kRateOption.refusal, kExitCannotPlay);
+    Refuse(kExitCannotPlay, kRateOption.refusal, '\n');
   }
   return method.count_for(pace);
 }
@@ -137,7 +134,7 @@ void SpeakerPlayerMain(const Parameters& parameters, const SpeakerPlayerVersion&
   PlayImage(machine, machine.memory.BlockFrom(sample_image), request.pace, ChooseMethod(parameters, version),
             version);
   if (!DosRelease(machine.memory, sample_image))
-    Fail("Speicher konnte nicht freigegeben werden.", kExitReleaseFailed);
+    Refuse(kExitReleaseFailed, "Speicher konnte nicht freigegeben werden.\n");
 }
 
 }  // namespace

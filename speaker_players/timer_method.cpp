@@ -1,6 +1,7 @@
 // Playing from the timer interrupt, at a pace that does not depend on the processor.
 #include "common/player_commands.h"
 #include "platform/dos/console.h"
+#include "platform/pc/port_routines.h"
 #include "speaker_players/play_method.h"
 #include "speaker_players/speaker_ports.h"
 
@@ -38,11 +39,7 @@ class SampleTimer {
     machine_.interrupts.SetVector(kTimerInterrupt, old_timer_vector_);
   }
 
-  void SetTimerCount(uint32_t count) {
-    machine_.Out(kTimerControl, TimerControlWord(0, TimerAccess::LowThenHigh, TimerMode::RateGenerator));
-    machine_.Out(kTimerChannel0, LowByte(count));
-    machine_.Out(kTimerChannel0, HighByte(count));
-  }
+  void SetTimerCount(uint32_t count) { ProgramTimer(machine_, 0, TimerMode::RateGenerator, count); }
 
   void SpeakerTimerHandler(Registers& registers) {
     if (IsPlaying()) SendPulse();
@@ -52,7 +49,7 @@ class SampleTimer {
       divisor_sum_ -= kLargestTimerCount;
       machine_.interrupts.CallAsInterrupt(old_timer_vector_, registers);
     } else {
-      machine_.Out(kMasterPicCommand, kEndOfInterrupt);
+      EndInterrupt(machine_, kTimerIrq);
     }
   }
 

@@ -19,8 +19,6 @@ class FmChip {
     machine_.Wait(Ticks::zero());
   }
 
-  uint8_t ReadStatus() { return machine_.In(segment_.FmIoPort.Get()); }
-
  private:
   static constexpr int64_t kCyclesPerTurn = 4;
 

@@ -1,5 +1,7 @@
 #include "cmf/driver/fm_clock.h"
 
+#include "platform/pc/port_routines.h"
+
 namespace {
 
 uint32_t CountsOf(uint16_t divisor) { return divisor == 0 ? kLargestTimerCount : divisor; }
@@ -9,9 +11,7 @@ uint32_t CountsOf(uint16_t divisor) { return divisor == 0 ? kLargestTimerCount :
 void FmClock::FmProgramTimer(uint16_t divisor) {
   // The end of the music programs the timer too, and must not come between the two bytes.
   const InterruptsDisabled disabled(machine_.processor);
-  machine_.Out(kTimerControl, TimerControlWord(0, TimerAccess::LowThenHigh, TimerMode::SquareWave));
-  machine_.Out(kTimerChannel0, LowByte(divisor));
-  machine_.Out(kTimerChannel0, HighByte(divisor));
+  ProgramTimer(machine_, 0, TimerMode::SquareWave, divisor);
   segment_.FmCurrentDivisor.Set(divisor);
 }
 
@@ -22,7 +22,7 @@ void FmClock::PassTickOn() {
 
   uint32_t owed = segment_.FmSystemAccumulator.Get() + tick;
   if (owed < system_tick) {
-    machine_.Out(kMasterPicCommand, kEndOfInterrupt);
+    EndInterrupt(machine_, kTimerIrq);
   } else {
     // The previous handler acknowledges the interrupt.
     do {

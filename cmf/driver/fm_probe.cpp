@@ -6,6 +6,7 @@
 #include "common/hex_text.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/text.h"
+#include "platform/pc/port_routines.h"
 
 namespace {
 
@@ -59,21 +60,15 @@ uint16_t FmProbe::CardPort(uint16_t offset) const {
   return (segment_.FmIoPort.Get() & kBasePortMask) + offset;
 }
 
-bool FmProbe::AwaitDsp(uint16_t status_offset, uint8_t bit, bool is_set) {
-  for (int poll = 0; poll < kDspPolls; ++poll) {
-    if (((machine_.In(CardPort(status_offset)) & bit) != 0) == is_set) return true;
-  }
-  return false;
-}
-
 bool FmProbe::FmWriteDsp(uint8_t byte) {
-  if (!AwaitDsp(kDspWrite, kDspBusy, false)) return false;
+  if (!AwaitStatus(machine_, CardPort(kDspWrite), kDspBusy, 0, kDspPolls)) return false;
   machine_.Out(CardPort(kDspWrite), byte);
   return true;
 }
 
 std::optional<uint8_t> FmProbe::FmReadDsp() {
-  if (!AwaitDsp(kDspReadStatus, kDspDataReady, true)) return std::nullopt;
+  if (!AwaitStatus(machine_, CardPort(kDspReadStatus), kDspDataReady, kDspDataReady, kDspPolls))
+    return std::nullopt;
   return machine_.In(CardPort(kDspRead));
 }
 
@@ -107,7 +102,7 @@ uint32_t FmProbe::CountTurnsInOnePeriod() {
   bool has_ticked = false;
   const FarCode handler(machine_.interrupts, segment_.CalibrationEntry, [&](Registers&) {
     has_ticked = true;
-    machine_.Out(kMasterPicCommand, kEndOfInterrupt);
+    EndInterrupt(machine_, kTimerIrq);
   });
   const auto turns_until_tick = [&] {
     uint32_t turns = 0;
@@ -153,8 +148,5 @@ void FmProbe::ResetOplTimers() {
 }
 
 bool FmProbe::AwaitOplFlags(uint8_t flags) {
-  for (int poll = 0; poll < kOplPolls; ++poll) {
-    if ((chip_.ReadStatus() & kOplStatusFlags) == flags) return true;
-  }
-  return false;
+  return AwaitStatus(machine_, segment_.FmIoPort.Get(), kOplStatusFlags, flags, kOplPolls);
 }

@@ -22,7 +22,6 @@ class FmProbe {
 
  private:
   uint16_t CardPort(uint16_t offset) const;
-  bool AwaitDsp(uint16_t status_offset, uint8_t bit, bool is_set);
   bool FmWriteDsp(uint8_t byte);
   bool FmWriteDsp(DspCommand command) { return FmWriteDsp(static_cast<uint8_t>(command)); }
   std::optional<uint8_t> FmReadDsp();

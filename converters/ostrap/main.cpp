@@ -65,7 +65,7 @@ void SplitSynToWavs(const Parameters& parameters) {
   if (!CanOpen(name)) Refuse(kBadArgument, kSynInputMissing);
   InputFile input(name);
   auto header = SynFileHeader::Read(input);
-  if (!header) Refuse(kBadArgument, Concat("** Fehler: ", name, " ist zu kurz für sein Verzeichnis. **\n"));
+  if (!header) Refuse(kBadArgument, "** Fehler: ", name, " ist zu kurz für sein Verzeichnis. **\n");
   WriteLine(name, " enthält ", header->entries.size(), " Sprach-Dateien.");
   if (!ExtractSynEntriesToWav(input, std::move(*header))) Halt(kBadArgument);
 }

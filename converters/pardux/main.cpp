@@ -51,7 +51,7 @@ std::vector<MixChannel> OpenChannels(const Parameters& parameters) {
       continue;
     }
     const std::string name = WithDefaultExtension(parameters[number], ".wav");
-    if (!FileExists(name)) Refuse(kBadArgument, Concat("Soundfile ", name, " nicht gefunden."));
+    if (!FileExists(name)) Refuse(kBadArgument, "Soundfile ", name, " nicht gefunden.");
     WavSource sound(name, "");
     WriteLine(" ■ Kanal ", number, ": ", name, " (", sound.Header().format.sample_rate, "Hz).");
     channels.push_back({number - 1, std::move(sound)});

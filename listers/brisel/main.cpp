@@ -112,10 +112,12 @@ void ListWavFile(Listing& file) {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int WavListerMain(int argc, char** argv) {
   return RunLister(
       argc, argv,
       {.banner = "Fernoks WAV HEADER Lister v1.02", .help = kHelp, .extension = ".wav", .list = ListWavFile});
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return WavListerMain(argc, argv); }

@@ -1,6 +1,7 @@
 // Kelvad: lists the directory and the timbres of an AD bank.
 #include "common/command_line.h"
 #include "common/hex_text.h"
+#include "common/refusal.h"
 #include "common/timbre_bank.h"
 #include "listers/file_range.h"
 #include "platform/dos/console.h"
@@ -33,11 +34,6 @@ struct BankSwitches {
   }
 };
 
-[[noreturn]] void RefuseBank(std::string_view reason) {
-  WriteLine("FEHLER: ", reason);
-  Halt(kDamagedBank);
-}
-
 std::optional<FileRange> FindTimbre(InputFile& bank, const TimbreBankEntry& entry) {
   const ByteBuffer length = bank.ReadAt(entry.offset, TimbreBlock::kLengthSize);
   const FileRange timbre = {entry.offset, TimbreBlock::StatedLength(length)};
@@ -54,7 +50,8 @@ void WriteTimbreData(InputFile& bank, FileRange timbre) {
 void ListEntry(InputFile& bank, const TimbreBankEntry& entry, BankSwitches switches) {
   const uint16_t number = entry.Number();
   const auto timbre = FindTimbre(bank, entry);
-  if (!timbre) RefuseBank(Concat("Instrument ", switches.Text(number), " liegt ausserhalb der Datei."));
+  if (!timbre)
+    Refuse(kDamagedBank, "FEHLER: Instrument ", switches.Text(number), " liegt ausserhalb der Datei.\n");
   if (switches.ShowTimbreData) {
     Write(switches.Column(number), " (", switches.Text(timbre->size), ")   ");
     WriteTimbreData(bank, *timbre);
@@ -77,16 +74,13 @@ void ListBank(InputFile& bank, BankSwitches switches) {
     ListEntry(bank, *entry, switches);
     if (entry->offset > position) first_timbre = std::min<uint64_t>(first_timbre, entry->offset);
   }
-  RefuseBank("Unerwartetes Ende der Instrumentenliste.");
+  Refuse(kDamagedBank, "FEHLER: Unerwartetes Ende der Instrumentenliste.\n");
 }
 
 void TimbreBankListerMain(const Parameters& parameters) {
   if (parameters.Count() == 0) return Write(kHelp);
   const Path source(WithDefaultExtension(parameters.FirstName().value_or(""), ".ad"));
-  if (!CanOpen(source)) {
-    Write("FEHLER: Instrumentendatei nicht gefunden.");
-    Halt(kNoBank);
-  }
+  if (!CanOpen(source)) Refuse(kNoBank, "FEHLER: Instrumentendatei nicht gefunden.");
   InputFile bank(source);
   ListBank(bank, {.HexNumbers = HasWholeSwitch(parameters, "hex"),
                   .ShowTimbreSizes = HasWholeSwitch(parameters, "gets"),

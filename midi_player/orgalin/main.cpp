@@ -3,6 +3,7 @@
 #include "common/file_search.h"
 #include "common/hex_text.h"
 #include "common/processor_check.h"
+#include "common/refusal.h"
 #include "midi_player/midi_sequencer.h"
 #include "platform/dos/console.h"
 #include "platform/dos/names.h"
@@ -78,14 +79,11 @@ void MidiPlayerMain(const Parameters& parameters) {
 
   if (usage) return Write(kTitle, kMpuOutputVersion, kUsage);
   if (!output.MpuEnabled()) {
-    WriteLine("Es wurde kein MPU-401 an Portadresse ", HexWordText(output.MpuDataPort()), "h gefunden.");
-    Halt(output.IsSwitchedOff() ? 0 : kExitNothingToPlay);
+    Refuse(output.IsSwitchedOff() ? 0 : kExitNothingToPlay, "Es wurde kein MPU-401 an Portadresse ",
+           HexWordText(output.MpuDataPort()), "h gefunden.\n");
   }
   const auto files = FilesToPlay(parameters);
-  if (files.empty()) {
-    WriteLine("FEHLER: sourcefile nicht gefunden.");
-    Halt(kExitNothingToPlay);
-  }
+  if (files.empty()) Refuse(kExitNothingToPlay, kSourceNotFound, '\n');
   MidiSequencer sequencer(machine, output, ReadOptions(parameters));
   if (!PlayFiles(sequencer, files)) Halt(kExitFileFailed);
 }

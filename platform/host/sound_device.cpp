@@ -15,8 +15,9 @@ namespace {
 
 // With the block being added and the mixer's lag, the machine is about 60 ms ahead of the loudspeaker's
 // queue.
-constexpr Frames kQueueGoal = 45ms;
-constexpr uint16_t kDeviceBufferFrames = 512;
+constexpr Frames kQueueGoal = 40ms;
+// 21 ms. With half as much a key acts 10 ms sooner, but serving the device costs more than making the sound.
+constexpr uint16_t kDeviceBufferFrames = 1024;
 // What the sound server may still hold when our queue is empty.
 constexpr auto kServerLatency = 80ms;
 constexpr uint32_t kBytesPerFrame = kOutputChannels * sizeof(int16_t);

@@ -1,6 +1,7 @@
 #include "platform/pc/bios.h"
 
 #include "platform/pc/machine.h"
+#include "platform/pc/port_routines.h"
 #include "platform/pc/ports.h"
 
 namespace {
@@ -16,7 +17,7 @@ Bios::Bios(Machine& machine) : machine_(machine) {
   for (int irq = 0; irq < kIrqCount; ++irq) {
     Hook(InterruptOfIrq(irq), [this, irq](Registers&) {
       if (irq == kTimerIrq) CountTick();
-      EndInterrupt(irq);
+      EndInterrupt(machine_, irq);
     });
   }
   Hook(kSystemServices, [this](Registers& registers) { ServeSystemCall(registers); });
@@ -50,11 +51,6 @@ void Bios::Hook(uint8_t number, Routine handler) {
   const FarCode& code =
       handlers_.emplace_back(machine_.interrupts, FarPointer{kBiosSegment, number}, std::move(handler));
   machine_.interrupts.SetVector(number, code.Address());
-}
-
-void Bios::EndInterrupt(int irq) {
-  if (irq >= kIrqsPerPic) machine_.Out(kSlavePicCommand, kEndOfInterrupt);
-  machine_.Out(kMasterPicCommand, kEndOfInterrupt);
 }
 
 void Bios::CountTick() { machine_.memory.WriteLong(kBiosTickCounter, (TickCount() + 1) % kBiosTicksPerDay); }

@@ -41,7 +41,6 @@ class Bios : public Device {
 
  private:
   void Hook(uint8_t number, Routine handler);
-  void EndInterrupt(int irq);
   void CountTick();
   void ServeSystemCall(Registers& registers);
 

@@ -36,8 +36,9 @@ std::optional<MusicDeviceChoice> DeviceSwitch(const std::string& parameter) {
   }
   for (size_t index = 0; index < kMusicDevices.size(); ++index) {
     const MusicDeviceEntry& entry = kMusicDevices[index];
-    if (entry.is_allowed && parameter == Concat('-', entry.name))
+    if (entry.is_allowed && parameter == Concat('-', entry.name)) {
       return MusicDeviceChoice::Of(index, entry.name);
+    }
   }
   return std::nullopt;
 }
@@ -67,8 +68,9 @@ MusicOptions MusicOptions::Read(const Parameters& parameters) {
     if (const auto port = PortSwitch(parameter)) {
       options.PortOverride = true;
       options.settings.card.port = *port;
-      if (options.settings.source == SettingsSource::None)
+      if (options.settings.source == SettingsSource::None) {
         options.settings.source = SettingsSource::PortSwitch;
+      }
     }
   }
   return options;

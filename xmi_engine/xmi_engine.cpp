@@ -23,16 +23,17 @@ void XmiEngine::MusicUnitInit(const Parameters& parameters) {
 }
 
 bool XmiEngine::InstallMusicInterface() {
-  if (!AllocateMusicBlock(DriverKit::kInterfaceSize, interface_block_))
+  if (!AllocateMusicBlock(DriverKit::kInterfaceSize, held_.InterfaceBlock)) {
     return Fail(MusicFault::NoMemoryForDriver);
-  kit_ = std::make_unique<DriverKit>(machine_, interface_block_);
+  }
+  kit_ = std::make_unique<DriverKit>(machine_, held_.InterfaceBlock);
   return true;
 }
 
 void XmiEngine::MusicExitHandler() {
   UnloadDriver();
   kit_.reset();
-  ReleaseMusicBlock(interface_block_);
+  ReleaseMusicBlock(held_.InterfaceBlock);
   MusicActive = false;
 }
 
@@ -40,8 +41,8 @@ bool XmiEngine::LoadDriverImage(FarPointer image, uint16_t size) {
   MusicError = MusicFault::None;
   if (!MusicActive) return true;
   if (DriverLoaded) return false;
-  if (AllocateMusicBlock(size, driver_image_)) {
-    machine_.memory.WriteBytes(driver_image_, machine_.memory.At(image, size));
+  if (AllocateMusicBlock(size, held_.DriverImage)) {
+    machine_.memory.WriteBytes(held_.DriverImage, machine_.memory.At(image, size));
   }
   return AcceptDriverImage();
 }
@@ -57,15 +58,15 @@ bool XmiEngine::LoadDriverFile(const std::string& name, uint32_t offset, uint32_
   if (!file.Seek(offset)) return Fail(MusicFault::DriverNotFound);
   const uint64_t image_size = size > 0 ? size : file.Size();
   if (image_size > kLargestDriver) return Fail(MusicFault::BadDriver);
-  driver_image_ = LoadIntoBlock(machine_.memory, file, image_size);
+  held_.DriverImage = LoadIntoBlock(machine_.memory, file, image_size);
   return AcceptDriverImage();
 }
 
 bool XmiEngine::AcceptDriverImage() {
-  if (driver_image_.IsNil()) return Fail(MusicFault::NoMemoryForDriver);
-  DriverLoaded = IsDriverImage(machine_.memory.BlockFrom(driver_image_));
+  if (held_.DriverImage.IsNil()) return Fail(MusicFault::NoMemoryForDriver);
+  DriverLoaded = IsDriverImage(machine_.memory.BlockFrom(held_.DriverImage));
   if (DriverLoaded) return true;
-  ReleaseMusicBlock(driver_image_);
+  ReleaseMusicBlock(held_.DriverImage);
   return Fail(MusicFault::BadDriver);
 }
 
@@ -73,7 +74,7 @@ bool XmiEngine::UnloadDriver() {
   if (SequenceReady) ReleaseXmi();
   MusicError = MusicFault::None;
   if (!MusicActive) return true;
-  if (!DriverLoaded || !ReleaseMusicBlock(driver_image_)) return false;
+  if (!DriverLoaded || !ReleaseMusicBlock(held_.DriverImage)) return false;
   DriverLoaded = false;
   return true;
 }
@@ -87,35 +88,37 @@ bool XmiEngine::HasSequence(MusicFault otherwise) {
 }
 
 bool XmiEngine::StartMusic() {
-  if (HasSequence(MusicFault::CannotStart)) kit_->StartSequence(driver_handle_, sequence_handle_);
+  if (HasSequence(MusicFault::CannotStart)) kit_->StartSequence(held_.DriverHandle, held_.SequenceHandle);
   return MusicError != MusicFault::CannotStart;
 }
 
 bool XmiEngine::StopMusic() {
-  if (HasSequence(MusicFault::CannotStop)) kit_->StopSequence(driver_handle_, sequence_handle_);
+  if (HasSequence(MusicFault::CannotStop)) kit_->StopSequence(held_.DriverHandle, held_.SequenceHandle);
   return MusicError != MusicFault::CannotStop;
 }
 
 SequenceStatus XmiEngine::GetXmiStatus() {
-  return HasSequence() ? kit_->QuerySequenceStatus(driver_handle_, sequence_handle_)
+  return HasSequence() ? kit_->QuerySequenceStatus(held_.DriverHandle, held_.SequenceHandle)
                        : SequenceStatus::Stopped;
 }
 
 uint16_t XmiEngine::GetXmiVolume() {
-  return HasSequence() ? kit_->QueryRelativeVolume(driver_handle_, sequence_handle_) : kFullVolume;
+  return HasSequence() ? kit_->QueryRelativeVolume(held_.DriverHandle, held_.SequenceHandle) : kFullVolume;
 }
 
 void XmiEngine::SetXmiVolume(uint16_t percent) {
-  if (HasSequence()) kit_->SetRelativeVolume(driver_handle_, sequence_handle_, percent, /*milliseconds=*/0);
+  if (HasSequence()) {
+    kit_->SetRelativeVolume(held_.DriverHandle, held_.SequenceHandle, percent, /*milliseconds=*/0);
+  }
 }
 
 bool XmiEngine::ReleaseXmi() {
   if (!HasSequence()) return true;
   SequenceReady = false;
-  kit_->StopSequence(driver_handle_, std::exchange(sequence_handle_, kNoHandle));
-  kit_->ReleaseDriver(driver_handle_);
+  kit_->StopSequence(held_.DriverHandle, std::exchange(held_.SequenceHandle, kNoHandle));
+  kit_->ReleaseDriver(held_.DriverHandle);
   kit_->StopInterface();
-  for (FarPointer* const block : {&timbre_cache_, &state_table_, &xmi_image_}) {
+  for (FarPointer* const block : {&held_.TimbreCache, &held_.StateTable, &held_.XmiImage}) {
     if (!ReleaseMusicBlock(*block)) return false;
   }
   PlayTimeFactor = 1;

@@ -49,7 +49,7 @@ class XmiEngine {
   SequenceStatus GetXmiStatus();
   uint16_t GetXmiVolume();
   void SetXmiVolume(uint16_t percent);
-  FarPointer GetXmiImage() const { return xmi_image_; }
+  FarPointer GetXmiImage() const { return held_.XmiImage; }
   bool ReleaseXmi();
 
   void ShowMusicError() const;
@@ -74,7 +74,8 @@ class XmiEngine {
   MusicFault ReadXmiImage(const MusicFilePart& xmi, const Path& bank);
   MusicFault BringUpDevice();
   MusicFault RegisterSequence(uint16_t number);
-  TimbreNumber NextRequest() { return kit_->NextTimbreRequest(driver_handle_, sequence_handle_); }
+  bool TimbreCacheActive() const { return !held_.TimbreCache.IsNil(); }
+  TimbreNumber NextRequest() { return kit_->NextTimbreRequest(held_.DriverHandle, held_.SequenceHandle); }
   MusicFault ServeTimbreRequests(const MusicFilePart& bank);
   MusicFault ServeTimbreRequest(InputFile& bank, uint64_t record_position);
   MusicFault InstallWholeBank(const MusicFilePart& bank);
@@ -88,14 +89,13 @@ class XmiEngine {
 
   Machine& machine_;
   std::unique_ptr<DriverKit> kit_;
-  KitHandle driver_handle_ = kNoHandle;
-  KitHandle sequence_handle_ = kNoHandle;
 
-  FarPointer interface_block_;
-  FarPointer driver_image_;
-  FarPointer xmi_image_;
-  FarPointer state_table_;
-  FarPointer timbre_cache_;
+  // What the engine has of DOS and of the kit. A block that it does not hold is nil.
+  struct {
+    FarPointer InterfaceBlock, DriverImage, XmiImage, StateTable, TimbreCache;
+    KitHandle DriverHandle = kNoHandle;
+    KitHandle SequenceHandle = kNoHandle;
+  } held_;
 
   ExitProcedure exit_procedure_{[this] { MusicExitHandler(); }};
 };

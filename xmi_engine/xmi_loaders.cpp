@@ -41,9 +41,11 @@ bool XmiEngine::LoadXmiPart(const MusicFilePart& xmi, const MusicFilePart& bank)
 
 bool XmiEngine::LoadXmiSequencePart(const MusicFilePart& xmi, const MusicFilePart& bank, uint16_t number) {
   return LoadWith(xmi, bank, [&] {
-    if (number >= SequenceCount(machine_.memory.BlockFrom(xmi_image_))) return MusicFault::BadSequenceNumber;
+    if (number >= SequenceCount(machine_.memory.BlockFrom(held_.XmiImage))) {
+      return MusicFault::BadSequenceNumber;
+    }
     if (const MusicFault fault = BringUpDevice(); Failed(fault)) return fault;
-    const MusicFault of_bank = timbre_cache_.IsNil() ? MusicFault::None : InstallWholeBank(bank);
+    const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank) : MusicFault::None;
     if (Failed(of_bank) && of_bank != MusicFault::BadBank) return of_bank;
     if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
     // A bank that is empty or cut off matters only to a sequence that misses a timbre.
@@ -59,7 +61,7 @@ bool XmiEngine::LoadWith(const MusicFilePart& xmi, const MusicFilePart& bank,
   if (!Failed(fault)) fault = prepare();
   if (Failed(fault)) {
     ReleaseXmi();
-    ReleaseMusicBlock(xmi_image_);
+    ReleaseMusicBlock(held_.XmiImage);
   }
   MusicError = fault;
   return !Failed(fault);
@@ -68,38 +70,40 @@ bool XmiEngine::LoadWith(const MusicFilePart& xmi, const MusicFilePart& bank,
 MusicFault XmiEngine::ReadXmiImage(const MusicFilePart& xmi, const Path& bank) {
   if (!DriverLoaded) return MusicFault::NoDriver;
   if (!MusicFileExists(xmi.file)) return MusicFault::XmiNotFound;
-  if (options.device.TimbreFileKind != BankKind::None && !MusicFileExists(bank))
+  if (options.device.TimbreFileKind != BankKind::None && !MusicFileExists(bank)) {
     return MusicFault::BankNotFound;
+  }
   InputFile file(xmi.file);
   if (!file.Seek(xmi.offset)) return MusicFault::XmiNotFound;
-  xmi_image_ = LoadIntoBlock(machine_.memory, file, SizeOf(xmi, file));
-  if (xmi_image_.IsNil()) return MusicFault::NoMemory;
-  return IsXmiForm(machine_.memory.BlockFrom(xmi_image_)) ? MusicFault::None : MusicFault::NotXmi;
+  held_.XmiImage = LoadIntoBlock(machine_.memory, file, SizeOf(xmi, file));
+  if (held_.XmiImage.IsNil()) return MusicFault::NoMemory;
+  return IsXmiForm(machine_.memory.BlockFrom(held_.XmiImage)) ? MusicFault::None : MusicFault::NotXmi;
 }
 
 MusicFault XmiEngine::BringUpDevice() {
   kit_->StartInterface();
-  driver_handle_ = kit_->RegisterDriverImage(driver_image_);
-  if (driver_handle_ == kNoHandle) return MusicFault::NoDevice;
-  auto settings = DriverDescription::Read(machine_.memory, kit_->QueryDriverDescription(driver_handle_));
+  held_.DriverHandle = kit_->RegisterDriverImage(held_.DriverImage);
+  if (held_.DriverHandle == kNoHandle) return MusicFault::NoDevice;
+  auto settings = DriverDescription::Read(machine_.memory, kit_->QueryDriverDescription(held_.DriverHandle));
   settings.DefaultIoPort = options.PortFor(settings.DefaultIoPort);
-  if (!kit_->DetectDevice(driver_handle_, settings)) return MusicFault::NoDevice;
+  if (!kit_->DetectDevice(held_.DriverHandle, settings)) return MusicFault::NoDevice;
 
   SequenceReady = true;
   PlayTimeFactor = kPlayTimeFactorWhileLoaded;
-  kit_->InitDevice(driver_handle_, settings);
-  if (!AllocateMusicBlock(kit_->QueryStateTableSize(driver_handle_), state_table_))
+  kit_->InitDevice(held_.DriverHandle, settings);
+  if (!AllocateMusicBlock(kit_->QueryStateTableSize(held_.DriverHandle), held_.StateTable)) {
     return MusicFault::NoMemory;
-  if (const uint16_t cache_size = kit_->QueryTimbreCacheSize(driver_handle_); cache_size > 0) {
-    if (!AllocateMusicBlock(cache_size, timbre_cache_)) return MusicFault::NoMemory;
-    kit_->SetTimbreCache(driver_handle_, timbre_cache_, cache_size);
+  }
+  if (const uint16_t cache_size = kit_->QueryTimbreCacheSize(held_.DriverHandle); cache_size > 0) {
+    if (!AllocateMusicBlock(cache_size, held_.TimbreCache)) return MusicFault::NoMemory;
+    kit_->SetTimbreCache(held_.DriverHandle, held_.TimbreCache, cache_size);
   }
   return MusicFault::None;
 }
 
 MusicFault XmiEngine::RegisterSequence(uint16_t number) {
-  sequence_handle_ = kit_->RegisterSequence(driver_handle_, xmi_image_, number, state_table_);
-  return sequence_handle_ == kNoHandle ? MusicFault::SequenceRefused : MusicFault::None;
+  held_.SequenceHandle = kit_->RegisterSequence(held_.DriverHandle, held_.XmiImage, number, held_.StateTable);
+  return held_.SequenceHandle == kNoHandle ? MusicFault::SequenceRefused : MusicFault::None;
 }
 
 MusicFault XmiEngine::ServeTimbreRequests(const MusicFilePart& bank) {
@@ -124,11 +128,12 @@ MusicFault XmiEngine::ServeTimbreRequests(const MusicFilePart& bank) {
 
 MusicFault XmiEngine::ServeTimbreRequest(InputFile& bank, uint64_t record_position) {
   const uint16_t length = TimbreBlock::StatedLength(bank.ReadAt(record_position, TimbreBlock::kLengthSize));
-  if (length < TimbreBlock::kLengthSize || !SeekToSpan(bank, record_position, length))
+  if (length < TimbreBlock::kLengthSize || !SeekToSpan(bank, record_position, length)) {
     return MusicFault::BadBank;
+  }
   return WithWorkingBlock(bank, length, [&](FarPointer record) {
     const TimbreNumber request = NextRequest();
-    kit_->InstallTimbre(driver_handle_, HighByte(request), LowByte(request), record);
+    kit_->InstallTimbre(held_.DriverHandle, HighByte(request), LowByte(request), record);
     return MusicFault::None;
   });
 }
@@ -144,7 +149,7 @@ MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank) {
     bool is_whole = directory.HasEndMark();
     for (const TimbreBankEntry& entry : directory.Entries()) {
       if (TimbreBlock::At(image, entry.offset)) {
-        kit_->InstallTimbre(driver_handle_, entry.bank, entry.patch, block + entry.offset);
+        kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, block + entry.offset);
       } else {
         is_whole = false;
       }

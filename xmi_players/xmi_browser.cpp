@@ -31,22 +31,22 @@ constexpr Key kNextSequence = ' ';
 constexpr Key kQuit = 'Q';
 constexpr auto kPauseBeforeRepeat = 1200ms;
 
-std::optional<std::string> StartXmiName(const Parameters& parameters) {
-  const std::optional<std::string> name = parameters.ValueAfter({"-e", "-E"});
-  if (!name) return std::nullopt;
-  return FoldCase(WithDefaultExtension(*name, kXmiExtension));
-}
-
 }  // namespace
+
+XmiBrowserOptions XmiBrowserOptions::Read(const Parameters& parameters) {
+  std::optional<std::string> start_name = parameters.ValueAfter({"-e", "-E"});
+  if (start_name) start_name = FoldCase(WithDefaultExtension(*start_name, kXmiExtension));
+  return {.LongMode = parameters.Has({"-long", "-LONG"}),
+          .LoopMode = parameters.Has({"-loop", "-LOOP"}),
+          .InfoMode = parameters.Has({"-info", "-INFO"}),
+          .StartXmiName = start_name,
+          .CopyDestination = parameters.FirstName().value_or(R"(c:\temp)")};
+}
 
 XmiBrowser::XmiBrowser(const Parameters& parameters, const XmiBrowserTraits& traits)
     : traits_(traits),
       player_(parameters, AsksForUsage(parameters)),
-      long_mode_(parameters.Has({"-long", "-LONG"})),
-      loop_mode_(parameters.Has({"-loop", "-LOOP"})),
-      info_mode_(parameters.Has({"-info", "-INFO"})),
-      start_xmi_name_(StartXmiName(parameters)),
-      copy_destination_(parameters.FirstName().value_or(R"(c:\temp)")) {
+      options_(XmiBrowserOptions::Read(parameters)) {
   WriteLine(traits.title, std::string(traits.blanks_behind_title, ' '),
             AsksForUsage(parameters) ? "" : "(h für Hilfe)");
 }
@@ -74,20 +74,20 @@ Path XmiBrowser::FirstBank(std::string_view extension, int exit_code) const {
 }
 
 void XmiBrowser::Walk(const Path& bank) {
-  SetLongMode(long_mode_);
+  SetLongMode(options_.LongMode);
   do {
     pass_has_played_ = false;
     WalkOnce(bank);
-  } while (long_mode_ && pass_has_played_);
+  } while (options_.LongMode && pass_has_played_);
 }
 
 void XmiBrowser::WalkOnce(const Path& bank) {
   for (const DirectoryEntry& file : FindFiles(Concat('*', kXmiExtension))) {
     Write(XmiNameAndSize(file));
-    if (start_xmi_name_ && *start_xmi_name_ != FoldCase(file.name)) {
+    if (options_.StartXmiName && *options_.StartXmiName != FoldCase(file.name)) {
       Write(" skipped.");
     } else {
-      start_xmi_name_.reset();
+      options_.StartXmiName.reset();
       PlayOneXmi(file, bank);
     }
     WriteLine();
@@ -96,13 +96,13 @@ void XmiBrowser::WalkOnce(const Path& bank) {
 
 void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
   const int count = engine_.GetXmiSequenceCount(file.path);
-  if (long_mode_) ClearScreen();
+  if (options_.LongMode) ClearScreen();
   for (int index = 0; index < std::max(count, 1); ++index) {
     const bool is_loaded =
         index == 0 ? engine_.LoadXmi(file.path, bank) : engine_.LoadXmiSequence(file.path, bank, index);
     if (!is_loaded) return PrintMusicError();
-    if (info_mode_ && index == 0) ShowInfo(file);
-    if (count > 1 && !long_mode_) {
+    if (options_.InfoMode && index == 0) ShowInfo(file);
+    if (count > 1 && !options_.LongMode) {
       Write("\n       ", file.name, " hat mehrere Tracks: Track ", index + 1, " von ", count);
     }
 
@@ -131,7 +131,7 @@ std::optional<Key> XmiBrowser::PlaySequence(const DirectoryEntry& file) {
         if (!Restart()) return std::nullopt;
         break;
       case 'L': ToggleLoopMode(); break;
-      case 'O': SetLongMode(!long_mode_); break;
+      case 'O': SetLongMode(!options_.LongMode); break;
       case 'Z': time_limit_.Set(std::nullopt); break;
       case '+': ChangeVolume(+1); break;
       case '-': ChangeVolume(-1); break;
@@ -164,9 +164,11 @@ std::optional<Key> XmiBrowser::NextCommand() {
   std::optional<Key> key;
   while (!key) {
     if (!player_.HasJustStarted()) pass_has_played_ = true;
-    if (loop_mode_ && player_.IsFinished() && !Repeat()) return std::nullopt;
-    const bool is_over = player_.IsFinished() && !loop_mode_;
-    if (!keyboard_.KeyPressed() && (time_limit_.HasRunOut() || (is_over && long_mode_))) return kNextSequence;
+    if (options_.LoopMode && player_.IsFinished() && !Repeat()) return std::nullopt;
+    const bool is_over = player_.IsFinished() && !options_.LoopMode;
+    if (!keyboard_.KeyPressed() && (time_limit_.HasRunOut() || (is_over && options_.LongMode))) {
+      return kNextSequence;
+    }
     key = is_over ? keyboard_.ReadKey() : keyboard_.PollKey();
   }
   // A user who skips every file at once still wants the walk to go on.
@@ -175,20 +177,20 @@ std::optional<Key> XmiBrowser::NextCommand() {
 }
 
 void XmiBrowser::ToggleLoopMode() {
-  loop_mode_ = !loop_mode_;
-  WriteLine(loop_mode_ ? "\n  Loop-Modus an." : "\n  Loop-Modus aus.");
+  options_.LoopMode = !options_.LoopMode;
+  WriteLine(options_.LoopMode ? "\n  Loop-Modus an." : "\n  Loop-Modus aus.");
 }
 
 void XmiBrowser::SetLongMode(bool is_on) {
   if (is_on) HideCursor();
-  if (!is_on && long_mode_) ShowCursor();
-  long_mode_ = is_on;
+  if (!is_on && options_.LongMode) ShowCursor();
+  options_.LongMode = is_on;
 }
 
 void XmiBrowser::ChangeVolume(int step) {
   const int volume = engine_.GetXmiVolume() + step;
   if (volume < 0 || volume > kFullVolume) return;
-  if (!long_mode_) WriteLine(" Neues Volumen: ", volume);
+  if (!options_.LongMode) WriteLine(" Neues Volumen: ", volume);
   engine_.SetXmiVolume(volume);
 }
 
@@ -198,9 +200,9 @@ void XmiBrowser::ShowInfo(const DirectoryEntry& file) {
 
 void XmiBrowser::OpenXmiBrowserShell(const DirectoryEntry& file) {
   WriteLine();
-  if (long_mode_) ShowCursor();
+  if (options_.LongMode) ShowCursor();
   RunShell(player_.machine);
-  if (long_mode_) {
+  if (options_.LongMode) {
     HideCursor();
   } else if (traits_.shows_title_after_shell) {
     WriteLine(traits_.title, " -> ", file.name);
@@ -208,7 +210,7 @@ void XmiBrowser::OpenXmiBrowserShell(const DirectoryEntry& file) {
 }
 
 void XmiBrowser::RunFileCommand(Key command, const Path& file) {
-  if (command == 'C') CopyOrComplain(file, copy_destination_);
+  if (command == 'C') CopyOrComplain(file, options_.CopyDestination);
   if (command == 'X' && ConfirmDelete(keyboard_)) DeleteOrComplain(file);
 }
 

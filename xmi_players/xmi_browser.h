@@ -19,6 +19,17 @@ struct XmiBrowserTraits {
   bool shows_title_after_shell = false;
 };
 
+// The options that both players have. Keys change the modes for all later files.
+struct XmiBrowserOptions {
+  bool LongMode;
+  bool LoopMode;
+  bool InfoMode;
+  std::optional<std::string> StartXmiName;  // Until the walk has reached it.
+  std::string CopyDestination;
+
+  static XmiBrowserOptions Read(const Parameters& parameters);
+};
+
 // A player's main block checks the requirements, reads the options that are its own, and starts the walk.
 class XmiBrowser {
  public:
@@ -63,11 +74,7 @@ class XmiBrowser {
   Keyboard& keyboard_ = player_.machine.keyboard;
   TimeLimit time_limit_{player_.machine.bios};
 
-  bool long_mode_;
-  bool loop_mode_;
-  bool info_mode_;
-  std::optional<std::string> start_xmi_name_;
-  std::string copy_destination_;
+  XmiBrowserOptions options_;
   bool pass_has_played_ = false;
 
   ExitProcedure show_cursor_{[this] { SetLongMode(false); }};

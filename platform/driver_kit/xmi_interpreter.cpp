@@ -65,8 +65,9 @@ void XmiInterpreter::Play(const ScoreEvent& event) {
     case ScoreEvent::Kind::ChannelMessage: PlayChannelMessage(event.message, event.ticks); break;
     case ScoreEvent::Kind::SystemExclusive:
       // Behind F7h the data stand for themselves.
-      if (event.message.Kind() != MidiEventKind::Escape)
+      if (event.message.Kind() != MidiEventKind::Escape) {
         driver_.SendSystemExclusive({&event.message.status, 1});
+      }
       driver_.SendSystemExclusive(event.data);
       break;
     case ScoreEvent::Kind::Ignored: break;
@@ -170,8 +171,9 @@ void XmiInterpreter::StepVolume() {
 
 void XmiInterpreter::SendVolume(uint8_t channel) {
   const uint8_t scaled = std::min<int>(written_volumes_[channel] * volume_ / kFullVolume, kLargestDataByte);
-  if (std::exchange(sent_volumes_[channel], scaled) != scaled)
+  if (std::exchange(sent_volumes_[channel], scaled) != scaled) {
     SendController(channel, MidiController::Volume, scaled);
+  }
 }
 
 void XmiInterpreter::SendController(uint8_t channel, MidiController controller, uint8_t value) {

@@ -57,4 +57,4 @@ inline ByteBuffer TimbreBank(const std::vector<BankTimbre>& timbres) {
   return directory.Le16(0xFFFF).Append(records.Done()).Done();
 }
 
-inline ByteBuffer DriverFile(const std::string& text) { return AsBytes("..Code for the " + text); }
+inline ByteBuffer DriverFile(const std::string& text) { return AsBytes("..Code for the " + text + "."); }

@@ -22,6 +22,8 @@ class Rig : private MidiLineDriver {
   std::string Take() { return std::exchange(log_, ""); }
 
  private:
+  bool Detect(uint16_t /*port*/) override { return true; }
+  void Init(uint16_t /*port*/) override {}
   void Transmit(Bytes bytes) override {
     log_ += (log_.empty() ? "" : " ") + std::to_string(tick_) + ":" + HexBytesText(bytes);
   }

@@ -1,4 +1,4 @@
-#include "tests/listers/xmi_fixtures.h"
+#include "tests/support/xmi_fixtures.h"
 
 namespace {
 

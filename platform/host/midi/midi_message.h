@@ -31,6 +31,8 @@ enum class MidiEventKind : uint8_t {
 };
 
 enum class MidiController : uint8_t {
+  Volume = 7,
+  Expression = 11,
   Sustain = 64,
   Sostenuto = 66,
   AllSoundOff = 120,

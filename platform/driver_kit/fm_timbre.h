@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/dos/bytes.h"
+
+// The data of a timbre in an AD bank: a transposition, and the values of a channel's OPL2 registers.
+struct FmTimbre {
+  static constexpr size_t kSize = 12;
+
+  struct Operator {
+    uint8_t character, level, attack_decay, sustain_release, waveform;
+
+    static Operator Read(ByteReader& reader) {
+      return {reader.U8(), reader.U8(), reader.U8(), reader.U8(), reader.U8()};
+    }
+  };
+
+  uint8_t transposition;  // Signed semitones; for percussion, the note to sound.
+  Operator modulator;
+  uint8_t feedback_connection;
+  Operator carrier;
+
+  static FmTimbre Parse(Bytes data) {
+    ByteReader reader(data);
+    return {reader.U8(), Operator::Read(reader), reader.U8(), Operator::Read(reader)};
+  }
+};

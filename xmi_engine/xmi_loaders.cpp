@@ -1,0 +1,168 @@
+// The XMI engine's way from a file and a bank to a sequence that can be started.
+#include "common/dos_blocks.h"
+#include "common/xmi_format.h"
+#include "xmi_engine/timbre_directory.h"
+#include "xmi_engine/xmi_engine.h"
+
+namespace {
+
+constexpr double kPlayTimeFactorWhileLoaded = 5.0 / 11;
+
+bool Failed(MusicFault fault) { return fault != MusicFault::None; }
+
+uint16_t SequenceCount(Bytes xmi) {
+  return xmi.size() < XmiDirectoryHeader::kSize ? 0 : XmiDirectoryHeader::Parse(xmi).sequence_count;
+}
+
+uint64_t SizeOf(const MusicFilePart& part, const InputFile& file) {
+  return part.size > 0 ? part.size : file.Size();
+}
+
+// Goes to `position`, and tells whether the file has `size` bytes from there on.
+bool SeekToSpan(InputFile& file, uint64_t position, uint64_t size) {
+  return file.Seek(position) && size <= file.Remaining();
+}
+
+}  // namespace
+
+uint16_t XmiEngine::GetXmiSequenceCount(const Path& xmi, uint32_t start) {
+  if (MusicFileExists(xmi)) return SequenceCount(InputFile(xmi).ReadAt(start, XmiDirectoryHeader::kSize));
+  MusicError = MusicFault::XmiNotFound;
+  return 0;
+}
+
+bool XmiEngine::LoadXmiPart(const MusicFilePart& xmi, const MusicFilePart& bank) {
+  return LoadWith(xmi, bank, [&] {
+    if (const MusicFault fault = BringUpDevice(); Failed(fault)) return fault;
+    if (const MusicFault fault = RegisterSequence(0); Failed(fault)) return fault;
+    return ServeTimbreRequests(bank);
+  });
+}
+
+bool XmiEngine::LoadXmiSequencePart(const MusicFilePart& xmi, const MusicFilePart& bank, uint16_t number) {
+  return LoadWith(xmi, bank, [&] {
+    if (number >= SequenceCount(machine_.memory.BlockFrom(held_.XmiImage))) {
+      return MusicFault::BadSequenceNumber;
+    }
+    if (const MusicFault fault = BringUpDevice(); Failed(fault)) return fault;
+    const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank) : MusicFault::None;
+    if (Failed(of_bank) && of_bank != MusicFault::BadBank) return of_bank;
+    if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
+    // A bank that is empty or cut off matters only to a sequence that misses a timbre.
+    return NextRequest() == kNoTimbre ? MusicFault::None : of_bank;
+  });
+}
+
+// Reads the image and lets `prepare` do the rest. A load that fails leaves nothing behind.
+bool XmiEngine::LoadWith(const MusicFilePart& xmi, const MusicFilePart& bank,
+                         const std::function<MusicFault()>& prepare) {
+  if (SequenceReady && !ReleaseXmi()) return false;
+  MusicFault fault = ReadXmiImage(xmi, bank.file);
+  if (!Failed(fault)) fault = prepare();
+  if (Failed(fault)) {
+    ReleaseXmi();
+    ReleaseMusicBlock(held_.XmiImage);
+  }
+  MusicError = fault;
+  return !Failed(fault);
+}
+
+MusicFault XmiEngine::ReadXmiImage(const MusicFilePart& xmi, const Path& bank) {
+  if (!DriverLoaded) return MusicFault::NoDriver;
+  if (!MusicFileExists(xmi.file)) return MusicFault::XmiNotFound;
+  if (options.device.TimbreFileKind != BankKind::None && !MusicFileExists(bank)) {
+    return MusicFault::BankNotFound;
+  }
+  InputFile file(xmi.file);
+  if (!file.Seek(xmi.offset)) return MusicFault::XmiNotFound;
+  held_.XmiImage = LoadIntoBlock(machine_.memory, file, SizeOf(xmi, file));
+  if (held_.XmiImage.IsNil()) return MusicFault::NoMemory;
+  return IsXmiForm(machine_.memory.BlockFrom(held_.XmiImage)) ? MusicFault::None : MusicFault::NotXmi;
+}
+
+MusicFault XmiEngine::BringUpDevice() {
+  kit_->StartInterface();
+  held_.DriverHandle = kit_->RegisterDriverImage(held_.DriverImage);
+  if (held_.DriverHandle == kNoHandle) return MusicFault::NoDevice;
+  auto settings = DriverDescription::Read(machine_.memory, kit_->QueryDriverDescription(held_.DriverHandle));
+  settings.DefaultIoPort = options.PortFor(settings.DefaultIoPort);
+  if (!kit_->DetectDevice(held_.DriverHandle, settings)) return MusicFault::NoDevice;
+
+  SequenceReady = true;
+  PlayTimeFactor = kPlayTimeFactorWhileLoaded;
+  kit_->InitDevice(held_.DriverHandle, settings);
+  if (!AllocateMusicBlock(kit_->QueryStateTableSize(held_.DriverHandle), held_.StateTable)) {
+    return MusicFault::NoMemory;
+  }
+  if (const uint16_t cache_size = kit_->QueryTimbreCacheSize(held_.DriverHandle); cache_size > 0) {
+    if (!AllocateMusicBlock(cache_size, held_.TimbreCache)) return MusicFault::NoMemory;
+    kit_->SetTimbreCache(held_.DriverHandle, held_.TimbreCache, cache_size);
+  }
+  return MusicFault::None;
+}
+
+MusicFault XmiEngine::RegisterSequence(uint16_t number) {
+  held_.SequenceHandle = kit_->RegisterSequence(held_.DriverHandle, held_.XmiImage, number, held_.StateTable);
+  return held_.SequenceHandle == kNoHandle ? MusicFault::SequenceRefused : MusicFault::None;
+}
+
+MusicFault XmiEngine::ServeTimbreRequests(const MusicFilePart& bank) {
+  if (NextRequest() == kNoTimbre) return MusicFault::None;
+  if (!MusicFileExists(bank.file)) return MusicFault::BadBank;
+  InputFile file(bank.file);
+  const ByteBuffer head = file.ReadAt(bank.offset, TimbreBankEntry::kSize);
+  ByteReader reader(head);
+  const std::optional<TimbreBankEntry> first = TimbreBankEntry::Read(reader);
+  if (!first || !SeekToSpan(file, bank.offset, first->offset)) return MusicFault::BadBank;
+
+  return WithWorkingBlock(file, first->offset, [&](FarPointer block) {
+    const TimbreDirectory directory(machine_.memory.BlockFrom(block));
+    MusicFault fault = MusicFault::None;
+    while (!Failed(fault) && NextRequest() != kNoTimbre) {
+      const std::optional<uint32_t> offset = directory.OffsetFor(NextRequest());
+      fault = offset ? ServeTimbreRequest(file, uint64_t{bank.offset} + *offset) : MusicFault::BadBank;
+    }
+    return fault;
+  });
+}
+
+MusicFault XmiEngine::ServeTimbreRequest(InputFile& bank, uint64_t record_position) {
+  const uint16_t length = TimbreBlock::StatedLength(bank.ReadAt(record_position, TimbreBlock::kLengthSize));
+  if (length < TimbreBlock::kLengthSize || !SeekToSpan(bank, record_position, length)) {
+    return MusicFault::BadBank;
+  }
+  return WithWorkingBlock(bank, length, [&](FarPointer record) {
+    const TimbreNumber request = NextRequest();
+    kit_->InstallTimbre(held_.DriverHandle, HighByte(request), LowByte(request), record);
+    return MusicFault::None;
+  });
+}
+
+// Of a damaged bank it installs what is there.
+MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank) {
+  if (!MusicFileExists(bank.file)) return MusicFault::BadBank;
+  InputFile file(bank.file);
+  file.Seek(bank.offset);
+  return WithWorkingBlock(file, SizeOf(bank, file), [&](FarPointer block) {
+    const Bytes image = machine_.memory.BlockFrom(block);
+    const TimbreDirectory directory(image);
+    bool is_whole = directory.HasEndMark();
+    for (const TimbreBankEntry& entry : directory.Entries()) {
+      if (TimbreBlock::At(image, entry.offset)) {
+        kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, block + entry.offset);
+      } else {
+        is_whole = false;
+      }
+    }
+    return is_whole ? MusicFault::None : MusicFault::BadBank;
+  });
+}
+
+// Holds the next `size` bytes of the file in a DOS block while `use` runs.
+MusicFault XmiEngine::WithWorkingBlock(InputFile& file, uint64_t size,
+                                       const std::function<MusicFault(FarPointer)>& use) {
+  FarPointer block = LoadIntoBlock(machine_.memory, file, size);
+  if (block.IsNil()) return MusicFault::NoMemory;
+  const MusicFault fault = use(block);
+  return ReleaseMusicBlock(block) ? fault : MusicFault::BadBlock;
+}

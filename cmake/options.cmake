@@ -22,7 +22,7 @@ if(FERNOKS_WERROR)
 endif()
 
 if(CMAKE_BUILD_TYPE STREQUAL "Fuzz")
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/uncounted.txt)
 endif()
 if(CMAKE_BUILD_TYPE MATCHES "Sanitize|Fuzz")
   add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all)

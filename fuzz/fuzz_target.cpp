@@ -109,15 +109,15 @@ void Require(bool holds, const std::string& otherwise) {
   std::abort();
 }
 
-void RunCommand(const std::string& line) {
+void RunCommand(const std::string& line, bool sounds) {
   std::vector<std::string> words;
   std::istringstream text(line);
   for (std::string word; text >> word;) words.push_back(word);
   std::vector<char*> arguments(words.size());
   std::transform(words.begin(), words.end(), arguments.begin(),
                  [](std::string& word) { return word.data(); });
-  // Tambrel would load a sound font for every input; the others really sound.
-  setenv("FERNOKS_AUDIO", words.front() == "tambrel" ? "none" : "/dev/null", 1);
+  // Tambrel would load a sound font each time.
+  setenv("FERNOKS_AUDIO", sounds && words.front() != "tambrel" ? "/dev/null" : "none", 1);
   Require(std::freopen(kConsole, "w", stdout) != nullptr, "The console's file cannot be made.");
   kPrograms.at(words.front())(static_cast<int>(arguments.size()), arguments.data());
 }
@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(data, data + std::min(size, command.largest_file));
   std::ofstream(name, std::ios::binary) << content;
 
-  RunCommand(command.line);
+  // Synthesis takes most of the time, so only some of the inputs get it.
+  RunCommand(command.line, /*sounds=*/size % 4 == 0);
 
   std::ostringstream afterwards;
   afterwards << std::ifstream(name, std::ios::binary).rdbuf();

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "platform/pc/port_routines.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -98,9 +100,7 @@ bool Mt32Driver::Command(MpuCommand command) {
 }
 
 bool Mt32Driver::AwaitStatusWithout(uint8_t bit) {
-  int polls = 0;
-  while (polls < kMostPolls && (machine_.In(port_ + kMpuStatus) & bit)) ++polls;
-  return polls < kMostPolls;
+  return AwaitStatus(machine_, port_ + kMpuStatus, bit, 0, kMostPolls);
 }
 
 void Mt32Driver::Transmit(Bytes bytes) {

@@ -1,5 +1,7 @@
 #include "platform/driver_kit/service_timer.h"
 
+#include "platform/pc/port_routines.h"
+
 namespace {
 
 constexpr uint32_t kServiceCount = kTimerRate / ServiceTimer::kRate;
@@ -26,9 +28,7 @@ void ServiceTimer::Stop() {
 void ServiceTimer::Program(uint32_t count, FarPointer handler) {
   const InterruptsDisabled disabled(machine_.processor);
   machine_.interrupts.SetVector(kTimerInterrupt, handler);
-  machine_.Out(kTimerControl, TimerControlWord(0, TimerAccess::LowThenHigh, TimerMode::SquareWave));
-  machine_.Out(kTimerChannel0, LowByte(count));
-  machine_.Out(kTimerChannel0, HighByte(count));
+  ProgramTimer(machine_, 0, TimerMode::SquareWave, count);
 }
 
 void ServiceTimer::OnInterrupt(Registers& registers) {
@@ -40,6 +40,6 @@ void ServiceTimer::OnInterrupt(Registers& registers) {
     counts_since_system_tick_ -= kLargestTimerCount;
     machine_.interrupts.CallAsInterrupt(*previous_handler_, registers);
   } else {
-    machine_.Out(kMasterPicCommand, kEndOfInterrupt);
+    EndInterrupt(machine_, kTimerIrq);
   }
 }

@@ -30,8 +30,9 @@ struct CmfHeader {
                               .instrument_count = word_at(kInstrumentCountField)};
     // An empty instrument block may stand at the very end.
     const size_t instrument_limit = file.size() + (header.instrument_count == 0 ? 1 : 0);
-    if (header.instrument_offset >= instrument_limit || header.music_offset >= file.size())
+    if (header.instrument_offset >= instrument_limit || header.music_offset >= file.size()) {
       return std::nullopt;
+    }
     return header;
   }
 };

@@ -25,8 +25,9 @@ bool ListHeader(const MidiHeaderChunk& header) {
   WriteLine(MidiHeaderText(header));
   if (!ListFormat(header.format)) return false;
   WriteLine("    Tracks: ", header.track_count);
-  if (header.track_count > kMostTracks)
+  if (header.track_count > kMostTracks) {
     return Reject("Es werden maximal ", kMostTracks, " Tracks unterstützt.");
+  }
   WriteLine("    ", kMidiDivisionLabel, ": ", header.division);
   if (header.division == 0) return Reject("Ungültiger Wert für die Delta-time Ticks");
   return true;
@@ -56,7 +57,8 @@ std::optional<MidiScore> ReadMidiChunks(MidiImage image, double speed_factor) {
   if (!ListHeader(header)) return std::nullopt;
   MidiScore score = {.tempo = MidiTempo(header.division, speed_factor)};
   WriteLine("    ", score.tempo.MicrosecondsPerTick(), " Micro Sekunden pro Tick.");
-  if (!ReadTrackChunks(ByteReader(image, header.Size()), header.track_count, score.tracks))
+  if (!ReadTrackChunks(ByteReader(image, header.Size()), header.track_count, score.tracks)) {
     return std::nullopt;
+  }
   return score;
 }

@@ -27,8 +27,9 @@ std::optional<VocImage> SampleEngine::LoadVocPart(const Path& file, uint32_t sta
   if (!input) return std::nullopt;
   const VocImage image = LoadIntoBlock(machine_.memory, *input, size > 0 ? size : input->Size());
   if (image.IsNil()) return Fail(SoundFault::NoMemory);
-  if (!HasTag(machine_.memory.BlockFrom(image), 0, kVocSignature.substr(0, 2)))
+  if (!HasTag(machine_.memory.BlockFrom(image), 0, kVocSignature.substr(0, 2))) {
     return Fail(SoundFault::NotVoc, {image});
+  }
   SoundError = SoundFault::None;
   return image;
 }

@@ -77,8 +77,9 @@ class SampleBrowser {
     const auto typed = FindSwitch(parameters_, "e");
     if (!typed) return std::nullopt;
     const auto pattern = WithOwnExtension(*typed);
-    if (!pattern)
+    if (!pattern) {
       player_.Fail(kBadStartName, Concat("Der Name des 1. ", traits_.format, "s ist nicht richtig."));
+    }
     const auto matches = FindFiles(DirectoryPart(*pattern).empty() ? directory + *pattern : *pattern);
     if (matches.empty()) player_.Fail(kStartNotFound, Concat("1. ", traits_.format, " nicht gefunden."));
     return matches.front().name;

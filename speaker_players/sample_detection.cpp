@@ -59,7 +59,8 @@ std::optional<DetectedFormat> DetectSampleFormat(Bytes file, VocDetector detect_
   if (IsRiffWave(file) && file.size() >= RiffWaveHeader::kSize) {
     return DetectedFormat{"WAV", RiffWaveHeader::Parse(file).format.sample_rate, RiffWaveHeader::kSize};
   }
-  if (const auto header = SndHeader::Parse(file))
+  if (const auto header = SndHeader::Parse(file)) {
     return DetectedFormat{"SND", header->sample_rate, SndHeader::kSize};
+  }
   return detect_voc(file);
 }

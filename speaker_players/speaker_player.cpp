@@ -31,8 +31,9 @@ struct Request {
 
 uint32_t ReadNumber(std::string_view text, const NumberOption& option) {
   const auto number = ParseInteger(text);
-  if (!number || *number < option.lowest || *number > option.highest)
+  if (!number || *number < option.lowest || *number > option.highest) {
     Refuse(kExitCannotPlay, option.refusal, '\n');
+  }
   return *number;
 }
 
@@ -49,8 +50,9 @@ std::string FindSoundFile(const std::optional<std::string>& name) {
 
 Request ReadSwitches(const Parameters& parameters) {
   SpeakerPace pace;
-  if (const auto rate = parameters.ValueAfter({"-s", "-S"}))
+  if (const auto rate = parameters.ValueAfter({"-s", "-S"})) {
     pace.sample_rate = ReadNumber(*rate, kRateOption);
+  }
   if (const auto clock = parameters.ValueAfter({"-m", "-M"})) {
     pace.clock_megahertz = ReadNumber(*clock, kClockOption);
   }
@@ -133,8 +135,9 @@ void SpeakerPlayerMain(const Parameters& parameters, const SpeakerPlayerVersion&
   const FarPointer sample_image = LoadSampleImage(machine.memory, std::move(file), version);
   PlayImage(machine, machine.memory.BlockFrom(sample_image), request.pace, ChooseMethod(parameters, version),
             version);
-  if (!DosRelease(machine.memory, sample_image))
+  if (!DosRelease(machine.memory, sample_image)) {
     Refuse(kExitReleaseFailed, "Speicher konnte nicht freigegeben werden.\n");
+  }
 }
 
 }  // namespace

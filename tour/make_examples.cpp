@@ -68,8 +68,9 @@ ByteBuffer Tune(Dialect dialect) {
     const uint8_t program = dialect == Dialect::Cmf ? channel : instrument.general_midi_program;
     events.push_back({0, {ChannelStatus(MidiEventKind::ProgramChange, channel++), program}});
   }
-  for (int beat = 0; const Note& note : kMelody)
+  for (int beat = 0; const Note& note : kMelody) {
     AddNote(events, dialect, 0, std::exchange(beat, beat + note.beats), note);
+  }
   for (int beat = 0; const uint8_t key : kBass) AddNote(events, dialect, 1, beat++, {key, 1});
   const int end = (std::ssize(kBass) + 1) * kTicksPerBeat;
   events.push_back(
@@ -80,8 +81,9 @@ ByteBuffer Tune(Dialect dialect) {
   // No pause is longer than 127 ticks, so XMI's delay bytes are MIDI's delta times with the zeros left out.
   ByteWriter writer;
   for (int now = 0; const Event& event : events) {
-    if (event.tick > now || dialect != Dialect::Xmi)
+    if (event.tick > now || dialect != Dialect::Xmi) {
       writer.VarLength(event.tick - std::exchange(now, event.tick));
+    }
     writer.Append(event.bytes);
   }
   return writer.Done();
@@ -104,8 +106,9 @@ ByteBuffer CmfFile() {
   constexpr uint16_t kHeaderSize = 40;
   ByteWriter instruments;
   for (const Instrument& instrument : kInstruments) {
-    for (size_t i = 0; i < instrument.modulator.size(); ++i)
+    for (size_t i = 0; i < instrument.modulator.size(); ++i) {
       instruments.U8(instrument.modulator[i]).U8(instrument.carrier[i]);
+    }
     instruments.U8(instrument.feedback).Append(ByteBuffer(5));
   }
   ByteWriter file;

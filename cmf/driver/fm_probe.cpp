@@ -67,8 +67,9 @@ bool FmProbe::FmWriteDsp(uint8_t byte) {
 }
 
 std::optional<uint8_t> FmProbe::FmReadDsp() {
-  if (!AwaitStatus(machine_, CardPort(kDspReadStatus), kDspDataReady, kDspDataReady, kDspPolls))
+  if (!AwaitStatus(machine_, CardPort(kDspReadStatus), kDspDataReady, kDspDataReady, kDspPolls)) {
     return std::nullopt;
+  }
   return machine_.In(CardPort(kDspRead));
 }
 

@@ -108,8 +108,9 @@ class GamePcmFile {
 
   ByteBuffer NextBlockHead(const GamePcmHeader& header) const {
     const uint32_t piece = std::min<uint64_t>(input_.Remaining(), kVocPieceSize);
-    if (input_.Position() > GamePcmHeader::kSize)
+    if (input_.Position() > GamePcmHeader::kSize) {
       return VocBlockHeader{VocBlockType::Continuation, piece}.Encode();
+    }
     return EncodeVocSoundHead(piece, RateToTimeConstant(header.sample_rate),
                               static_cast<VocPacking>(header.type));
   }

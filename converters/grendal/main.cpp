@@ -38,8 +38,9 @@ struct ExtendedPcmHeader {
 void ConvertPcmToWav(Conversion& file) {
   const auto header = ExtendedPcmHeader::Parse(file.input.ReadAt(0, ExtendedPcmHeader::kSize));
   if (!header) Refuse(kFailedFile, "Fehler: insoundefile nicht im PCM Format.\n");
-  if (header->sample_rate > kHighestSampleRate)
+  if (header->sample_rate > kHighestSampleRate) {
     Refuse(kFailedFile, "Fehler: ungültige Sämplingrate im PCM.\n");
+  }
   if (ExtendedPcmHeader::kSize + header->data_length != file.input.Size()) {
     Refuse(kFailedFile, "Fehler: ungültige Länge im PCM.\n");
   }

@@ -64,8 +64,9 @@ void AppendEntry(const SynFileHeader& header, const SynEntry& entry, OutputFile&
     RuntimeError(DosError::ReadFault, entry.name, "Datei hat sich inzwischen geändert");
   }
   const WavFormatChunk& format = wav.Header().format;
-  if (format.sample_rate != header.sample_rate)
+  if (format.sample_rate != header.sample_rate) {
     WriteLine("** Warnung: Samplingrate ungleich der SYN-SRate. **");
+  }
   if (format.channels != header.channels) WriteLine("** Warnung: Kanalanzahl ungleich der SYN-KanAnz. **");
   wav.CopySamples(output);
 }

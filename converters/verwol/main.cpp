@@ -65,8 +65,9 @@ void MorphWavFiles(const Parameters& parameters) {
   StartConverter(" -=> Fernoks Verwol 1.00 <=-", kUsage, NeedsUsage(parameters, kNames));
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
-  if (!FileExists(first_name) || !FileExists(second_name))
+  if (!FileExists(first_name) || !FileExists(second_name)) {
     Refuse(kBadArgument, "Soundfile nicht gefunden.\n");
+  }
   WavSource first = OpenSound(first_name);
   WavSource second = OpenSound(second_name);
   if (first.Header().format.sample_rate != second.Header().format.sample_rate) {

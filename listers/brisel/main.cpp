@@ -88,8 +88,9 @@ void CheckSize(int64_t size, int64_t riff_length, int64_t format_length, int64_t
   if (size > std::max({by_riff, by_chunks + kPadByte, by_data + kPadByte})) {
     WriteFault("WAV ist zu lang. Soll: " + expected);
   }
-  if (size < std::min({by_riff, by_chunks, by_data}))
+  if (size < std::min({by_riff, by_chunks, by_data})) {
     WriteFault("Unerwartetes Ende des WAV. Soll: " + expected);
+  }
 }
 
 void ListChunks(InputFile& input) {

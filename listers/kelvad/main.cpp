@@ -50,8 +50,9 @@ void WriteTimbreData(InputFile& bank, FileRange timbre) {
 void ListEntry(InputFile& bank, const TimbreBankEntry& entry, BankSwitches switches) {
   const uint16_t number = entry.Number();
   const auto timbre = FindTimbre(bank, entry);
-  if (!timbre)
+  if (!timbre) {
     Refuse(kDamagedBank, "FEHLER: Instrument ", switches.Text(number), " liegt ausserhalb der Datei.\n");
+  }
   if (switches.ShowTimbreData) {
     Write(switches.Column(number), " (", switches.Text(timbre->size), ")   ");
     WriteTimbreData(bank, *timbre);

@@ -40,8 +40,9 @@ class XmiWalk {
     const auto header = XmiDirectoryHeader::Parse(input_.ReadAt(0, XmiDirectoryHeader::kSize));
     position_ = header.FirstSequence();
     Fault fault = ListDirectory(header);
-    for (uint32_t number = 1; !fault && number <= header.sequence_count; ++number)
+    for (uint32_t number = 1; !fault && number <= header.sequence_count; ++number) {
       fault = ListSequence(number);
+    }
     return fault;
   }
 

@@ -26,8 +26,9 @@ std::optional<pid_t> StartShell() {
   std::string program = GetEnvironment("COMSPEC");
   const std::array<char*, 2> arguments = {program.data(), nullptr};
   pid_t shell = 0;
-  if (posix_spawnp(&shell, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
+  if (posix_spawnp(&shell, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) {
     return std::nullopt;
+  }
   return shell;
 }
 

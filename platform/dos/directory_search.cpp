@@ -78,8 +78,9 @@ bool LooksLikeSwitch(std::string_view parameter) {
 std::optional<std::vector<DirectoryEntry>> ExpandedMatches(const std::vector<std::string>& names,
                                                            std::string_view default_extension) {
   const auto all = [&](auto test) { return std::all_of(names.begin(), names.end(), test); };
-  if (names.size() < 2 || !all([](const std::string& name) { return Path(name).Exists(); }))
+  if (names.size() < 2 || !all([](const std::string& name) { return Path(name).Exists(); })) {
     return std::nullopt;
+  }
 
   const std::string first_extension = Extension(names.front());
   const bool alike = all([&](const std::string& name) { return ExtensionIs(name, first_extension); });

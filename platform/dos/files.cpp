@@ -60,8 +60,9 @@ void EraseFile(const Path& path) {
 // Without O_NONBLOCK a pipe would keep us waiting before we could refuse it.
 InputFile::InputFile(const Path& path) : path_(path), file_(Open(path, O_RDONLY | O_NONBLOCK)) {
   struct stat status = {};
-  if (!file_.IsOpen() || fstat(file_.Number(), &status) != 0)
+  if (!file_.IsOpen() || fstat(file_.Number(), &status) != 0) {
     SystemCallFailed(DosError::ReadFault, path.Host());
+  }
   if (!S_ISREG(status.st_mode)) RuntimeError(DosError::AccessDenied, path.Host(), "Keine gewöhnliche Datei");
   size_ = status.st_size;
   files_read.insert_or_assign(FileIdentity(status.st_dev, status.st_ino), path);
@@ -160,8 +161,9 @@ void OutputFile::Commit() {
   CheckSignals();
   if (!file_.Close()) SystemCallFailed(DosError::WriteFault, target_.Host());
   if (!draft_) return;
-  if (WasRead(target_))
+  if (WasRead(target_)) {
     RuntimeError(DosError::AccessDenied, target_.Host(), "Das Ziel ist eine der Eingabedateien");
+  }
   if (std::rename(draft_->Host().c_str(), target_.Host().c_str()) != 0) {
     SystemCallFailed(DosError::WriteFault, target_.Host());
   }

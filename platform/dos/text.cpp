@@ -107,8 +107,9 @@ char32_t FromCodePage437(uint8_t byte) {
 uint8_t ToCodePage437(char32_t character) {
   if (character < 0x80) return character;
   if (character == kDeleteGlyph) return kDelete;
-  if (const size_t index = kUpperHalf.find(character); index != std::u32string_view::npos)
+  if (const size_t index = kUpperHalf.find(character); index != std::u32string_view::npos) {
     return 0x80 + index;
+  }
   if (const size_t index = kControlGlyphs.find(character); index != std::u32string_view::npos) return index;
   return '?';
 }

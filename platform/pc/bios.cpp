@@ -22,8 +22,9 @@ Bios::Bios(Machine& machine) : machine_(machine) {
   }
   Hook(kSystemServices, [this](Registers& registers) { ServeSystemCall(registers); });
   Hook(kKeyboardServices, [this](Registers& registers) {
-    if (HighByte(registers.ax) == kGetShiftState)
+    if (HighByte(registers.ax) == kGetShiftState) {
       registers.ax = MakeWord(last_keystroke_.shift_state, kGetShiftState);
+    }
   });
 }
 

@@ -51,8 +51,9 @@ bool LoadFont(fluid_synth_t* synth, const Path& font) {
 }
 
 void LoadChosenFont(fluid_synth_t* synth, const Path& font) {
-  if (const auto cause = FailureOf([&] { const InputFile readable(font); }))
+  if (const auto cause = FailureOf([&] { const InputFile readable(font); })) {
     RefuseSetting(kFontSetting, *cause);
+  }
   if (!LoadFont(synth, font)) RefuseSetting(kFontSetting, "Die Datei ist kein gültiger SoundFont");
 }
 

@@ -18,8 +18,9 @@ MidiPort::MidiPort()
 
 void MidiPort::Send(uint8_t byte) {
   unsent_.push_back(byte);
-  if (const Bytes message = parser_.Feed(byte); !message.empty())
+  if (const Bytes message = parser_.Feed(byte); !message.empty()) {
     held_notes_.Follow(AsChannelMessage(message));
+  }
   if (parser_.IsInsideMessage() && !parser_.IsInsideSystemExclusive()) return;
   system_exclusive_is_open_ = parser_.IsInsideSystemExclusive();
   file_.Write(std::exchange(unsent_, {}));

@@ -1,10 +1,7 @@
+#include "tests/support/converter_fixtures.h"
 #include "tests/support/voc_fixtures.h"
 
 namespace {
-
-ByteBuffer GamePcm(uint8_t type, uint16_t rate, const ByteBuffer& data) {
-  return ByteWriter().U8(0).U8(type).Be32(data.size()).Be16(rate).Done() + data;
-}
 
 using Bremix = ProgramTest;
 

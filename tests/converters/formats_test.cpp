@@ -1,25 +1,9 @@
 // The converters that make one file of another, byte for byte.
 #include <csignal>
 
-#include "tests/support/wav_fixtures.h"
+#include "tests/support/converter_fixtures.h"
 
 namespace {
-
-ByteBuffer Snd(uint16_t rate, const ByteBuffer& samples) {
-  return ByteWriter().Le16(0).Le16(rate).Le32(0).Done() + samples;
-}
-
-ByteBuffer Schleichfahrt(uint32_t rate, uint32_t length) {
-  return ByteWriter().Le32(length).Append(ByteBuffer(11)).Le32(64).Le32(rate).Le32(64).Le32(0).Done();
-}
-
-ByteBuffer Mac(uint16_t rate, uint32_t length) {
-  return ByteWriter().Append(Noise(0x280)).Be16(rate).Be32(0).Be16(length - 2).Append(ByteBuffer(6)).Done();
-}
-
-ByteBuffer DiamondWare(uint16_t rate, uint32_t length) {
-  return ByteWriter().Append(Noise(0x20)).Le16(rate).Le32(0).Le32(length).Append(Noise(0x16)).Done();
-}
 
 ByteBuffer Flipped(ByteBuffer bytes) {
   for (uint8_t& byte : bytes) byte ^= 0x80;

@@ -1,14 +1,7 @@
 // The tools that join or split sounds: Verwol, Pardux, Lumbrek and Ostrap.
-#include "tests/support/wav_fixtures.h"
+#include "tests/support/converter_fixtures.h"
 
 namespace {
-
-ByteBuffer Syn(uint16_t channels, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
-  ByteWriter head;
-  head.Le16(8000).Le16(channels).Le32(entries.size());
-  for (const auto& [offset, length] : entries) head.Le32(offset).Le32(length);
-  return head.Done();
-}
 
 using Processors = ProgramTest;
 

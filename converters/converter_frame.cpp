@@ -14,39 +14,67 @@ constexpr size_t kNameColumn = 15;
 struct Batch {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
+  // The wildcard of which the shell gave the matches. Nobody named an output, so no input becomes one.
+  std::optional<std::string> shell_wildcard;
 };
 
-// `fenrow *.vmf` arrives as `fenrow a.vmf b.vmf`, where b.vmf stands in the output's place.
-std::optional<Batch> ExpandedBatch(std::vector<std::string> names, const Converter& converter) {
+// What the tool takes of a wildcard's matches when the shell has expanded it: what it takes of it quoted.
+Batch ShellExpandedBatch(const Parameters& parameters, const std::string& wildcard,
+                         std::string_view input_extension) {
+  const std::string pattern = LastComponent(WithDefaultExtension(wildcard, input_extension));
+  Batch batch = {.shell_wildcard = wildcard};
+  for (const std::string& name : FileParameters(parameters)) {
+    if (MatchesWildcards(pattern, LastComponent(name))) batch.sources.push_back(DirectoryEntry::Of(name));
+  }
+  std::sort(batch.sources.begin(), batch.sources.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return FoldCase(a.name) < FoldCase(b.name);
+  });
+  return batch;
+}
+
+// Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
+// b.vmf`.
+std::optional<Batch> ListedBatch(std::vector<std::string> names, std::string_view input_extension) {
   std::string output_name;
   if (names.size() > 2 && !Path(names.back()).IsRegularFile() && !Path(names.back()).IsDirectory()) {
     output_name = names.back();
     names.pop_back();
   } else if (names.size() == 2) {
-    const bool alike = ExtensionIs(names[1], Extension(names[0]));
-    const bool may_be_output =
-        ExtensionIs(names[1], converter.output_extension) || Path(names[1]).IsSpecialFile();
-    if (!alike || may_be_output || Path(names[0]).IsSameFile(names[1])) return std::nullopt;
+    const Path second(names[1]);
+    const bool is_input_kind = input_extension != "." && ExtensionIs(names[1], input_extension);
+    if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
   }
-  const auto matches = ExpandedMatches(names, converter.input_extension);
+  const auto matches = ExpandedMatches(names, input_extension);
   if (!matches) return std::nullopt;
   return Batch{*matches, output_name};
 }
 
 Batch FindBatch(const Parameters& parameters, const Converter& converter) {
-  if (auto batch = ExpandedBatch(FileParameters(parameters), converter)) return *batch;
-  const std::string pattern = WithDefaultExtension(parameters[1], converter.input_extension);
-  Batch batch = {FindFiles(pattern), LooksLikeSwitch(parameters[2]) ? "" : parameters[2]};
-  // The same wildcard twice names the inputs again.
-  if (HasWildcards(pattern) && FoldCase(batch.output_name) == FoldCase(pattern) && !batch.sources.empty()) {
-    batch.output_name = batch.sources.front().path.Host();
+  if (auto wildcard = ShellWildcardOf(parameters)) {
+    return ShellExpandedBatch(parameters, *wildcard, converter.input_extension);
   }
-  return batch;
+  if (auto batch = ListedBatch(FileParameters(parameters), converter.input_extension)) return *batch;
+  const std::string pattern = WithDefaultExtension(parameters[1], converter.input_extension);
+  const std::string output_name = LooksLikeSwitch(parameters[2]) ? "" : parameters[2];
+  // An output with wildcards, such as the input's pattern once more, names no file: each gets its own.
+  return {FindFiles(pattern), HasWildcards(output_name) ? "" : output_name};
 }
 
 Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
                       const DirectorySnapshot& here) {
   return here.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
+}
+
+// The name with "./" behind its directory part, which no wildcard of the shell writes.
+std::string NamedApart(const std::string& name) {
+  const size_t leaf = name.rfind('/') + 1;
+  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
+}
+
+// Once after a batch in which the shell's matches would have become their own outputs.
+void ShowHowToNameAnOutput(const std::string& wildcard, const std::vector<DirectoryEntry>& sources) {
+  WriteLine("Die Namen sind, was die Shell aus ", wildcard, " macht. Eine vorhandene Zieldatei mit ",
+            "Verzeichnis angeben: ", NamedApart(sources.back().directory + sources.back().path.Leaf()));
 }
 
 // Returns whether every file was whole.
@@ -57,11 +85,18 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   const Batch batch = FindBatch(parameters, converter);
   if (batch.sources.empty()) RefuseMissingInput(converter.message_end);
 
+  const OntoInput onto_input = batch.shell_wildcard ? OntoInput::Refused : converter.onto_input;
   bool all_whole = true;
-  for (const Job& job :
-       PlanJobs(batch.sources, batch.output_name, converter.output_extension, converter.onto_input)) {
+  bool any_onto_input = false;
+  for (const Job& job : PlanJobs(batch.sources, batch.output_name, converter.output_extension, onto_input)) {
     if (!CanOpen(job.source.path)) RefuseMissingInput(converter.message_end);
     BeginStatusLine(job.source);
+    if (job.refusal != Refusal::None) {
+      WriteLine(job.RefusalText());
+      all_whole = false;
+      any_onto_input = any_onto_input || job.refusal == Refusal::OntoInput;
+      continue;
+    }
     Conversion file = {parameters,      keyboard, job.source.name, default_rate, InputFile(job.source.path),
                        job.OpenOutput()};
     converter.convert(file);
@@ -69,6 +104,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
     WriteLine(file.damage.empty() ? " -> OK" : file.damage);
     all_whole = all_whole && file.damage.empty();
   }
+  if (batch.shell_wildcard && any_onto_input) ShowHowToNameAnOutput(*batch.shell_wildcard, batch.sources);
   return all_whole;
 }
 
@@ -120,9 +156,20 @@ std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::strin
   return *rate;
 }
 
+std::string Job::RefusalText() const {
+  switch (refusal) {
+    case Refusal::None: return "";
+    case Refusal::OntoInput: return OutputOntoInputText(target);
+    case Refusal::WrittenBefore:
+      return Concat("Fehler: Die Zieldatei ", target.Host(),
+                    " wurde soeben erzeugt und wird nicht überschrieben.");
+  }
+  return "";
+}
+
 OutputFile Job::OpenOutput() const {
   if (to_standard_output) return OutputFile::StandardOutput();
-  if (target_is_input) RefuseOutputOntoInput(target, kFailedFile);
+  if (refusal != Refusal::None) Refuse(kFailedFile, RefusalText(), "\n");
   return OutputFile(target);
 }
 
@@ -135,14 +182,27 @@ std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std:
     output_appends_to_input = output_appends_to_input || source.path.IsStandardOutput();
   }
   const DirectorySnapshot here(".");
+  std::set<std::optional<FileIdentity>> planned_sources;
+  std::set<std::string> derived_targets;
   std::vector<Job> jobs;
   for (const DirectoryEntry& source : sources) {
+    // A name given twice, or a wildcard that matches a file once more under another name.
+    if (!planned_sources.insert(source.path.Identity()).second) continue;
     Job job = {source, explicit_name.empty() ? DeriveOutputName(source, output_extension, here)
                                              : NamedOutput(explicit_name, output_extension)};
-    job.target_is_input = job.target.Exists() && inputs.contains(job.target.Identity());
-    job.to_standard_output = job.target_is_input
-                                 ? onto_input == OntoInput::ToStandardOutput && !output_appends_to_input
-                                 : job.target.IsStandardOutput();
+    const bool is_onto_input = explicit_name.empty()
+                                   ? job.target.IsSameFile(source.path)
+                                   : job.target.Exists() && inputs.contains(job.target.Identity());
+    if (is_onto_input) {
+      job.to_standard_output = onto_input == OntoInput::ToStandardOutput && !output_appends_to_input;
+      if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
+    } else {
+      job.to_standard_output = job.target.IsStandardOutput();
+    }
+    const bool is_written = !job.to_standard_output && job.refusal == Refusal::None;
+    if (explicit_name.empty() && is_written && !derived_targets.insert(job.target.Host()).second) {
+      job.refusal = Refusal::WrittenBefore;
+    }
     if (job.to_standard_output || output_appends_to_input) SendTextsToStandardError();
     jobs.push_back(job);
   }
@@ -155,8 +215,26 @@ Path NamedOutput(const std::string& name, std::string_view extension) {
                                                                  : WithDefaultExtension(name, extension);
 }
 
+std::string OutputOntoInputText(const Path& target) {
+  return Concat("Fehler: Die Zieldatei ", target.Host(), " ist zugleich eine Eingabedatei.");
+}
+
 void RefuseOutputOntoInput(const Path& target, int exit_code) {
-  Refuse(exit_code, "Fehler: Die Zieldatei ", target.Host(), " ist zugleich eine Eingabedatei.\n");
+  Refuse(exit_code, OutputOntoInputText(target), "\n");
+}
+
+std::string ShellExpansionText(const std::string& wildcard) {
+  return Concat("Fehler: Die Namen sind, was die Shell aus ", wildcard, " macht");
+}
+
+void RefuseShellExpansion(const Parameters& parameters, size_t output_place) {
+  const auto wildcard = ShellWildcardOf(parameters);
+  if (!wildcard) return;
+  const std::vector<std::string> names = FileParameters(parameters);
+  const std::string& output = names[std::min(output_place, names.size()) - 1];
+  Refuse(kBadArgument, ShellExpansionText(*wildcard),
+         ", und nicht die einer Quell- und einer Zieldatei.\nEine vorhandene Zieldatei mit Verzeichnis ",
+         "angeben: ", NamedApart(output), "\n");
 }
 
 void RefuseMissingInput(std::string_view message_end) {

@@ -72,25 +72,38 @@ void StartConverter(std::string_view banner, std::string_view usage, bool needs_
 // The value of "-r"; a bad one ends the program.
 std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end = "\n");
 
+// Why a file of a batch is left alone.
+enum class Refusal { None, OntoInput, WrittenBefore };
+
 struct Job {
   DirectoryEntry source;
   Path target;
-  bool target_is_input = false;
   bool to_standard_output = false;
+  Refusal refusal = Refusal::None;
 
+  // What ends the status line of a refused file.
+  std::string RefusalText() const;
   OutputFile OpenOutput() const;
 };
 
-// Gives each source its target: the explicit name, or else the source's own with the output extension, in the
-// current directory. If any data is bound for standard output, all texts go to standard error from the banner
+// Gives each source once its target: the explicit name, or else the source's own with the output extension,
+// in the current directory. A derived output may replace another input, but never its own source, and no two
+// sources get one. If any data is bound for standard output, all texts go to standard error from the banner
 // on, so this must be called before anything waits.
 std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                           std::string_view output_extension, OntoInput onto_input);
+
+// "Fehler: Die Namen sind, was die Shell aus *.wav macht"
+std::string ShellExpansionText(const std::string& wildcard);
+
+// Refuses names that are what the shell made of an unquoted wildcard, for a tool that takes one file.
+void RefuseShellExpansion(const Parameters& parameters, size_t output_place);
 
 // Where an output that the user has named goes. Devices and pipes get no extension.
 Path NamedOutput(const std::string& name, std::string_view extension);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);
+std::string OutputOntoInputText(const Path& target);
 [[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
 
 // The match's name in a column of 15.

@@ -59,7 +59,10 @@ class GamePcmFile {
       return PassedOver(is_effect ? "ist ein Laufzeiteffekt, wird übersprungen."
                                   : "ist ein Teil der Sprache, wird übersprungen.");
     }
-    if (job_.target_is_input) return Stop{"- Die Zieldatei ist zugleich eine Eingabedatei."};
+    if (job_.refusal == Refusal::OntoInput) return Stop{"- Die Zieldatei ist zugleich eine Eingabedatei."};
+    if (job_.refusal == Refusal::WrittenBefore) {
+      return Stop{"- Die Zieldatei wurde soeben erzeugt und wird nicht überschrieben."};
+    }
     if (EscPressed()) return CancelledBeforeCopy();
     return SeekEmbeddedVoc() ? CopyEmbeddedVoc() : WrapInVoc(*header);
   }

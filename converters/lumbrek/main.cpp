@@ -82,6 +82,7 @@ void WriteSynFile(const SynFileHeader& header, const Path& target) {
 
 void BuildSynFromWavList(const Parameters& parameters) {
   StartConverter("Fernoks Lumbrek 1.00", kUsage, NeedsUsage(parameters, kNames));
+  RefuseShellExpansion(parameters, kNames);
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
   if (!CanOpen(list)) Refuse(kBadArgument, kSynInputMissing);
   const Path target = NamedOutput(parameters[2], ".syn");

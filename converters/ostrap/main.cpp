@@ -59,9 +59,21 @@ bool ExtractSynEntriesToWav(InputFile& input, SynFileHeader header) {
   return all_whole;
 }
 
+// Of what the shell made of a wildcard, the one SYN file.
+std::string SynName(const Parameters& parameters) {
+  const auto wildcard = ShellWildcardOf(parameters);
+  if (!wildcard) return WithDefaultExtension(parameters[1], ".syn");
+  std::vector<std::string> names = FileParameters(parameters);
+  std::erase_if(names, [](const std::string& name) { return !ExtensionIs(name, ".syn"); });
+  if (names.size() > 1) {
+    Refuse(kBadArgument, ShellExpansionText(*wildcard), ", und Ostrap zerlegt eine Datei.\n");
+  }
+  return names.empty() ? WithDefaultExtension(*wildcard, ".syn") : names.front();
+}
+
 void SplitSynToWavs(const Parameters& parameters) {
   StartConverter("Fernoks Ostrap 1.00", kUsage, NeedsUsage(parameters));
-  const std::string name = WithDefaultExtension(parameters[1], ".syn");
+  const std::string name = SynName(parameters);
   if (!CanOpen(name)) Refuse(kBadArgument, kSynInputMissing);
   InputFile input(name);
   auto header = SynFileHeader::Read(input);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "platform/dos/names.h"
 #include "platform/dos/text.h"
@@ -29,6 +31,30 @@ DirectoryEntry Describe(const Path& path, std::string directory) {
     entry.packed_time = PackTime(status.st_mtime);
   }
   return entry;
+}
+
+bool IsSwitch(const std::string& parameter) {
+  return LooksLikeSwitch(parameter) && !Path::OnHost(parameter).IsRegularFile();
+}
+
+// The file parameters, if they stand one after another.
+std::optional<std::vector<std::string>> AdjacentNames(const Parameters& parameters) {
+  const std::vector<std::string>& all = parameters.All();
+  const auto first = std::find_if_not(all.begin(), all.end(), IsSwitch);
+  const auto end = std::find_if(first, all.end(), IsSwitch);
+  if (std::find_if_not(end, all.end(), IsSwitch) != all.end()) return std::nullopt;
+  return std::vector<std::string>(first, end);
+}
+
+// The shell's own matching: "*" takes every name that does not begin with a dot, "*.EXT" those of them that
+// end in ".EXT", in that case.
+std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
+                                   std::optional<std::string> ending) {
+  std::set<std::string> matches;
+  for (const std::string& entry : entries) {
+    if (!entry.starts_with('.') && (!ending || entry.ends_with(*ending))) matches.insert(entry);
+  }
+  return matches;
 }
 
 }  // namespace
@@ -64,10 +90,30 @@ std::vector<DirectoryEntry> FindFiles(const std::string& pattern) {
 
 std::vector<std::string> FileParameters(const Parameters& parameters) {
   std::vector<std::string> names = parameters.All();
-  std::erase_if(names, [](const std::string& name) {
-    return LooksLikeSwitch(name) && !Path::OnHost(name).IsRegularFile();
-  });
+  std::erase_if(names, IsSwitch);
   return names;
+}
+
+std::optional<std::string> ShellWildcardOf(const Parameters& parameters) {
+  const auto names = AdjacentNames(parameters);
+  if (!names || names->size() < 2) return std::nullopt;
+  // The shell writes each match behind the directory part of its pattern, and knows no separator but "/".
+  const auto directory_part = [](const std::string& name) { return name.substr(0, name.rfind('/') + 1); };
+  const std::string directory = directory_part(names->front());
+  std::set<std::string> leaves;
+  for (const std::string& name : *names) {
+    if (directory_part(name) != directory) return std::nullopt;
+    leaves.insert(name.substr(directory.size()));
+  }
+  const std::string first = *leaves.begin();
+  const std::vector<std::string> entries =
+      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
+  const size_t dot = first.rfind('.');
+  if (dot != std::string::npos && dot > 0 && ShellMatches(entries, first.substr(dot)) == leaves) {
+    return Concat(directory, '*', first.substr(dot));
+  }
+  if (ShellMatches(entries, std::nullopt) == leaves) return Concat(directory, '*');
+  return std::nullopt;
 }
 
 bool LooksLikeSwitch(std::string_view parameter) {

@@ -25,7 +25,8 @@ std::vector<char*> Pointers(Words& words) {
 
 Words Environment(const RunOptions& options, const std::string& temporary_directory) {
   auto variables = options.environment;
-  variables.insert({{"PATH", getenv("PATH")},
+  // Our programs come first, also for a line that a shell reads.
+  variables.insert({{"PATH", std::string(PROGRAM_DIRECTORY) + ":" + getenv("PATH")},
                     {"TMPDIR", temporary_directory},
                     {"FERNOKS_AUDIO", "none"},
                     {"COMSPEC", "/bin/true"},

@@ -1,0 +1,162 @@
+// What the converters make of a line that the shell has expanded: `bolvek *` beside a WAV must not write over
+// it.
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "tests/support/converter_fixtures.h"
+
+namespace {
+
+using Folder = std::map<std::string, ByteBuffer>;
+
+// A converter of the batch frame, with an input that it converts whole.
+struct BatchTool {
+  const char* program;
+  const char* input_extension;  // "" where any file is an input.
+  const char* output_extension;
+  ByteBuffer input;
+  const char* options = "";
+};
+
+// An earlier run's output, unlike any that a conversion makes.
+const ByteBuffer kStale = {0xEE};
+
+const BatchTool kBatchTools[] = {
+    {"bolvek", ".sam", ".wav", Noise(8)},
+    {"sorbek", ".wav", ".vmf", Wav({0x80, 0xFF})},
+    {"dravin", ".wav", ".sam", Wav({0x80, 0xFF})},
+    {"fenrow", ".vmf", ".wav", {8, 0x80, 0xFF}},
+    {"fenrow2", ".vmf", ".wav", {8, 0x80, 0xFF}},
+    {"wimbrel", ".vac", ".wav", Noise(8)},
+    {"grendal", ".pcm", ".wav", Schleichfahrt(22050, 4) + Noise(4)},
+    {"tirvan", ".w16", ".wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
+    {"gaspel", ".wst", ".wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
+    {"dormek", ".r16", ".raw", Noise(8)},
+    {"karnel", ".dwd", ".snd", DiamondWare(8000, 4) + Noise(4)},
+    {"bremix", ".pcm", ".VOC", GamePcm(0, 8000, Noise(4))},
+    {"pelvor", "", ".snd", Noise(8), " -r8000"},
+    {"quabel", "", ".sgn", Noise(8)},
+    {"yorvel", "", ".snd", Mac(22050, 4) + Noise(4)},
+};
+
+struct Line {
+  Folder folder;
+  std::string typed;  // As a user types it into the shell.
+  std::set<std::string> outputs;
+  int exit_code = 0;
+};
+
+std::string Upper(std::string text) {
+  for (char& letter : text) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  return text;
+}
+
+// The folders in which the shell's expansion used to be read as "in out", for one tool.
+std::vector<Line> LinesFor(const BatchTool& tool) {
+  const std::string in = tool.input_extension;
+  const std::string out = tool.output_extension;
+  const std::string other = in == ".wav" ? ".txt" : ".wav";
+  const std::string listed = in.empty() ? ".raw" : in;
+  const std::string command = std::string(tool.program) + " ";
+  std::vector<Line> lines = {
+      {{{"a" + in, tool.input}, {"zz" + other, Noise(9)}}, command + "*" + tool.options, {"a" + out}},
+      {{{"x" + in, tool.input}, {"aa" + other, Noise(9)}}, command + "*" + tool.options, {"x" + out}},
+      {{{"X" + Upper(in), tool.input}, {"AA" + Upper(other), Noise(9)}},
+       command + "*" + tool.options,
+       {"X" + out}},
+      {{{"x" + listed, tool.input}, {"y" + listed, tool.input}, {"n.txt", Noise(9)}},
+       command + "*" + listed + tool.options,
+       {"x" + out, "y" + out}},
+      {{{"X" + Upper(listed), tool.input}, {"Y" + Upper(listed), tool.input}},
+       command + "*" + Upper(listed) + tool.options,
+       {"X" + out, "Y" + out}},
+  };
+  // Bremix has no place for an output name.
+  if (tool.program != std::string("bremix")) {
+    const std::string named = "out" + Lower(out);
+    lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
+                     command + "x" + in + " " + named + tool.options,
+                     {named}});
+  }
+  return lines;
+}
+
+const ByteBuffer kWav = Wav({0x80, 0xFF, 0x00});
+
+const Line kOtherLines[] = {
+    // A second run beside the outputs of the first.
+    {{{"x.wav", kWav}, {"x.vmf", kStale}}, "sorbek *", {"x.vmf"}},
+    {{{"x.wav", kWav}, {"x.sam", kStale}}, "dravin *", {"x.sam"}},
+    {{{"X.WAV", kWav}, {"X.VMF", kStale}}, "sorbek *", {"X.VMF"}},
+    // Neither the same wildcard twice nor the shell's twice makes a file named "*.wav" or writes one twice.
+    {{{"x.sam", Noise(8)}}, "bolvek '*' '*'", {"x.wav"}},
+    {{{"x.sam", Noise(8)}}, "bolvek '*.sam' '*'", {"x.wav"}},
+    {{{"x.sam", Noise(8)}, {"o.txt", Noise(9)}}, "bolvek * *", {"x.wav"}},
+    // Names that differ only in case.
+    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}}, "bolvek *", {"x.wav", "X.wav"}},
+    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}}, "bolvek '*'", {"x.wav"}, 2},
+    // Each match that would become its own output is refused, and the others are converted.
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "tirvan a.wav b.wav", {}, 2},
+    {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {"x.snd"}, 2},
+    {{{"a.snd", Noise(8)}, {"b.snd", Noise(9)}}, "pelvor *.snd -r8000", {}, 2},
+    // A second existing name of the input's kind is another input, also where the folder holds more.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"n.txt", Noise(9)}},
+     "bolvek a.sam b.sam",
+     {"a.wav", "b.wav"}},
+    // A tool that converts one file takes no wildcard's matches for its two names.
+    {{{"x", Noise(8)}, {"other.wav", kWav}}, "frelox *", {}, 1},
+    {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox *.iff -f", {}, 1},
+    {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox a.iff ./b.iff", {"b.iff"}},
+    {{{"x", Noise(8)}, {"out.snd", kStale}, {"n.txt", Noise(9)}}, "frelox x out.snd", {"out.snd"}},
+    // Nor do the tools that join or split sounds.
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "verwol *", {}, 1},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kStale}}, "verwol a.wav b.wav ./c.wav", {"c.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}, {"e.wav", kWav}},
+     "pardux *",
+     {},
+     1},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"n.txt", Noise(9)}},
+     "pardux a.wav b.wav - - c.wav",
+     {"c.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"l.txt", AsBytes("a.wav")}}, "lumbrek *", {}, 1},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"l.txt", AsBytes("a.wav")}}, "lumbrek l.txt ./b.wav", {"b.wav"}},
+    {{{"0001.wav", kStale}, {"x.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}}, "ostrap *", {"0001.wav"}},
+    {{{"a.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}, {"b.syn", Noise(9)}}, "ostrap *", {}, 1},
+};
+
+using ShellWildcards = ProgramTest;
+
+}  // namespace
+
+TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
+  std::vector<Line> lines(std::begin(kOtherLines), std::end(kOtherLines));
+  for (const BatchTool& tool : kBatchTools) {
+    for (Line& line : LinesFor(tool)) lines.push_back(std::move(line));
+  }
+  for (const Line& line : lines) {
+    Clear();
+    for (const auto& [name, content] : line.folder) Put(name, content);
+    SCOPED_TRACE(line.typed + "   in " + testing::PrintToString(Files()));
+
+    const Outcome run = Run({"sh", "-c", line.typed});
+    EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
+    for (const auto& [name, content] : line.folder) {
+      if (!line.outputs.contains(name)) EXPECT_EQ(Get(name), content) << name << " has changed";
+    }
+    for (const std::string& name : line.outputs) {
+      const auto before = line.folder.find(name);
+      EXPECT_TRUE(before == line.folder.end() || Get(name) != before->second) << name << " was not written";
+    }
+    std::set<std::string> expected;
+    for (const auto& entry : line.folder) expected.insert(entry.first);
+    expected.insert(line.outputs.begin(), line.outputs.end());
+    const Words files = Files();
+    EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected);
+  }
+}

@@ -210,6 +210,23 @@ TEST_F(FmDriverTest, RhythmModeSendsTheLastChannelsToTheDrums) {
   }
 }
 
+// Each channel's load begins with the drums and speech mode off, even where nothing could have turned
+// them on since the one before.
+TEST_F(FmDriverTest, AResetTurnsTheDrumsAndSpeechModeOffBeforeEachChannel) {
+  const int modulators[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
+  Writes loads;
+  for (int channel = 0; channel < 9; ++channel) {
+    const int op = modulators[channel] << 8;
+    loads.insert(loads.end(),
+                 {0xBDC0, 0x0800, 0x2001 + op, 0x2311 + op, 0x404F + op, 0x4300 + op, 0x60F1 + op,
+                  0x63F2 + op, 0x8053 + op, 0x8374 + op, 0xE000 + op, 0xE300 + op, 0xC008 + (channel << 8)});
+  }
+  opl->writes.clear();
+  Call(FmResetDriver);
+  ASSERT_GE(opl->writes.size(), loads.size());
+  EXPECT_EQ(Last(opl->writes, loads.size()), loads);
+}
+
 TEST_F(FmDriverTest, FadesRepeatsAndMutesChannels) {
   Call(FmSetRepeatCount, {.ax = 2});
   EXPECT_THAT(ValuesOf(Play({0, 0x90, 60, 60, 1, 0xFC}), 0xB0),

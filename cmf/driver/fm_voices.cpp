@@ -119,6 +119,10 @@ void FmVoices::SetMode(bool rhythm) {
   WriteRhythm(rhythm ? kDeepEffects | kOplRhythmMode : kDeepEffects);
 }
 
+// Rhythm mode and the drum keys go off before every channel, not once before the first: a driver call runs
+// with interrupts on, so a tick of the music can fall between two channels and strike a drum, and channels
+// 6 to 8 would then be rewritten while a drum sounds from their operators. 08h goes with it, so that speech
+// mode, in which each overflow of timer 1 keys every channel, is off while a channel's operators change.
 void FmVoices::ResetVoices() {
   FmChannelProgram = {};
   for (Slot& slot : slots_) slot.owner = kFree;

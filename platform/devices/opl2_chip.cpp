@@ -42,13 +42,17 @@ int Vibrato(int64_t clock, bool is_deep) {
   return kSwing[clock / 1024 % kSwing.size()] * (is_deep ? 2 : 1);
 }
 
-// Square waves from the phases of hi-hat and cymbal, gated into the metallic ring that both have.
+// Square waves from the phases of hi-hat and cymbal, gated into the metallic ring that both have. These are
+// the YM3812's own gates, as they stand on its die: the middle term really pairs the hi-hat's bit 3 with the
+// cymbal's bit 5, and other bits or terms give the two drums another ring.
 int MetalBit(int hi_hat, int cymbal) {
   return (Bit(hi_hat, 2) ^ Bit(hi_hat, 7)) | (Bit(hi_hat, 3) ^ Bit(cymbal, 5)) |
          (Bit(cymbal, 3) ^ Bit(cymbal, 5));
 }
 
-// These drums do not run through their wave, but jump between a few points of it.
+// These drums do not run through their wave, but jump between a few points of it. The hi-hat's are 34h and
+// D0h (34h two bits up) of the 1024 steps, half a cycle on when the metal bit is set: the values that the
+// chip's logic puts into its phase, as its die shows, and no approximation of a quarter cycle.
 int HiHatPhase(int metal, int noise) { return metal * kHalfCycle + (metal != noise ? 0xD0 : 0x34); }
 int SnarePhase(int square, int noise) { return square * kHalfCycle + (square ^ noise) * kQuarterCycle; }
 int CymbalPhase(int metal) { return metal * kHalfCycle + kQuarterCycle; }

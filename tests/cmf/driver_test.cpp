@@ -171,11 +171,60 @@ TEST_F(FmDriverTest, PitchOffsetsCrossOctavesAndStopAtTheEnds) {
   }
 }
 
+// Each drum has its operator, its channel's frequency and its bit in BDh; only the bass drum has two
+// operators.
 TEST_F(FmDriverTest, RhythmModeSendsTheLastChannelsToTheDrums) {
-  const ByteBuffer snare = {0, 0xB0, 0x67, 1, 0, 0xCC, 5, 0, 0x9C, 60, 127, 0, 0x9B, 60, 60, 1, 0x8C, 0, 0};
-  EXPECT_THAT(Last(Play(snare + kRest), 15),
-              ElementsAre(0xBDE0, 0x3421, 0x7400, 0x940F, 0xF400, 0xC700, 0x5437, 0xA757, 0xB711, 0xBDE8,
-                          0x533E, 0xA657, 0xB611, 0xBDF8, 0xBDF0));
+  const ByteBuffer rhythm = {0, 0xB0, 0x67, 1};
+  const auto strike = [&](uint8_t channel) {
+    return rhythm + ByteBuffer{0, uint8_t(0xC0 + channel), 0, 0, uint8_t(0x90 + channel), 60, 127};
+  };
+  const struct {
+    const char* what;
+    ByteBuffer music;
+    Writes last;
+  } cases[] = {
+      // First, while no instrument was ever loaded into the slot of the bass drum, whose level is then 0.
+      {"a drum without a program change, and a note-off",
+       rhythm + ByteBuffer{0, 0xCC, 5, 0, 0x9C, 60, 127, 0, 0x9B, 60, 60, 1, 0x8C, 0, 0},
+       {0xBDE0, 0x3421, 0x7400, 0x940F, 0xF400, 0xC700, 0x5437, 0xA757, 0xB711, 0xBDE8, 0x533E, 0xA657,
+        0xB611, 0xBDF8, 0xBDF0}},
+      {"bass drum",
+       strike(11),
+       {0xBDE0, 0x3021, 0x3321, 0x503F, 0x7000, 0x73F0, 0x900F, 0x930F, 0xF000, 0xF300, 0xC600, 0x5308,
+        0xA657, 0xB611, 0xBDF0}},
+      {"snare drum",
+       strike(12),
+       {0xBDE0, 0x3421, 0x7400, 0x940F, 0xF400, 0xC700, 0x5437, 0xA757, 0xB711, 0xBDE8}},
+      {"tom-tom",
+       strike(13),
+       {0xBDE0, 0x3221, 0x7200, 0x920F, 0xF200, 0xC800, 0x5237, 0xA857, 0xB811, 0xBDE4}},
+      {"cymbal",
+       strike(14),
+       {0xBDE0, 0x3521, 0x7500, 0x950F, 0xF500, 0xC800, 0x5537, 0xA857, 0xB811, 0xBDE2}},
+      {"hi-hat",
+       strike(15),
+       {0xBDE0, 0x3121, 0x7100, 0x910F, 0xF100, 0xC700, 0x5137, 0xA757, 0xB711, 0xBDE1}},
+  };
+  for (const auto& [what, music, last] : cases) {
+    EXPECT_EQ(Last(Play(music + kRest), last.size()), last) << what;
+  }
+}
+
+// Each channel's load begins with the drums and speech mode off, even where nothing could have turned
+// them on since the one before.
+TEST_F(FmDriverTest, AResetTurnsTheDrumsAndSpeechModeOffBeforeEachChannel) {
+  const int modulators[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
+  Writes loads;
+  for (int channel = 0; channel < 9; ++channel) {
+    const int op = modulators[channel] << 8;
+    loads.insert(loads.end(),
+                 {0xBDC0, 0x0800, 0x2001 + op, 0x2311 + op, 0x404F + op, 0x4300 + op, 0x60F1 + op,
+                  0x63F2 + op, 0x8053 + op, 0x8374 + op, 0xE000 + op, 0xE300 + op, 0xC008 + (channel << 8)});
+  }
+  opl->writes.clear();
+  Call(FmResetDriver);
+  ASSERT_GE(opl->writes.size(), loads.size());
+  EXPECT_EQ(Last(opl->writes, loads.size()), loads);
 }
 
 TEST_F(FmDriverTest, FadesRepeatsAndMutesChannels) {

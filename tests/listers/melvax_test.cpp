@@ -115,7 +115,7 @@ TEST_F(Melvax, KeepsAHundredSequencesApart) {
   for (uint8_t patch = 1; patch <= 101; ++patch) sequences.push_back(WithTimbres(patch));
   Put("battlemx.xmi", Xmi(sequences));
   EXPECT_EQ(Run({"melvax", "battlemx"}).exit_code, 0);
-  for (const uint8_t number : {10, 100, 101}) {
-    EXPECT_EQ(Get("battle" + std::to_string(number) + ".xmi"), Xmi({WithTimbres(number)}));
-  }
+  const std::pair<const char*, uint8_t> outputs[] = {
+      {"battle09.xmi", 9}, {"battle10.xmi", 10}, {"battle100.xmi", 100}, {"battle101.xmi", 101}};
+  for (const auto& [name, number] : outputs) EXPECT_EQ(Get(name), Xmi({WithTimbres(number)})) << name;
 }

@@ -120,6 +120,18 @@ TEST_F(Orgalin, WaitsWholeMicrosecondsATickTimesTheSpeedFactor) {
   }
 }
 
+// Three bytes of 1000 µs a quarter note, 10 µs a tick, whatever the length says; what follows them is the
+// delta time of the next event: 100000 ticks.
+TEST_F(Orgalin, ATempoIsThreeBytesWhateverItsLengthSays) {
+  for (const ByteBuffer& length :
+       {ByteBuffer{3}, ByteBuffer{0}, ByteBuffer{2}, ByteBuffer{4}, ByteBuffer{0x81, 0}}) {
+    Put("a.mid",
+        Header(0, 1, 96) + Track(ByteBuffer{0, 0xFF, 0x51} + length +
+                                 ByteBuffer{0x00, 0x03, 0xE8, 0x86, 0x8D, 0x20, 0xC0, 1} + kEndOfTrack));
+    EXPECT_THAT(TimesOf(0xC0, {"orgalin", "a"}), ElementsAre(1000)) << testing::PrintToString(length);
+  }
+}
+
 TEST_F(Orgalin, ListsAndSendsEachKindOfEventAsTheSwitchesSay) {
   Put("a.mid", Midi({{0,    0xFF, 0x03, 2,    0x84, 0x1B, 0,    0xFF, 0x51, 3,    0x09, 0x27, 0xC0, 0,
                       0xFF, 0x60, 1,    9,    0,    0xFF, 0x7F, 1,    0x11, 0,    0xF0, 1,    0x41, 0,

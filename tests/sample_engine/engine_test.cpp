@@ -21,6 +21,9 @@ struct StuckDsp : Device {
   explicit StuckDsp(Machine& machine) { machine.Connect(*this, 0x22C); }
 };
 
+// Further than a 16-bit count of passes reaches.
+constexpr size_t kPastAnyCount = 70000;
+
 // What an image makes the card do: the number of bytes of each run, a silence as a negative number.
 std::vector<int> Steps(const ByteBuffer& file) {
   DosMemory memory;
@@ -30,7 +33,7 @@ std::vector<int> Steps(const ByteBuffer& file) {
   uint16_t marker = 0;
   VocInterpreter interpreter(memory, image, marker);
   std::vector<int> steps;
-  while (steps.size() < 5) {
+  while (steps.size() < kPastAnyCount) {
     const VocStep step = interpreter.ParseVocBlock();
     if (std::holds_alternative<VocEnd>(step)) break;
     const auto* run = std::get_if<SampleRun>(&step);
@@ -64,7 +67,8 @@ TEST(VocInterpreter, FollowsTheBlocksAndAlwaysEnds) {
        {1, 3, -9, 4}},
       {"a count of 3", Voc(Repeat(3, one) + two), {1, 1, 2}},
       {"counts of 1 and 2", Voc(Repeat(1, one) + Repeat(2, two)), {1, 2}},
-      {"a count of 0", Voc(Repeat(0, one) + two), {1, 1, 1, 1, 1}},
+      {"a count of 0", Voc(Repeat(0, one) + two), std::vector<int>(kPastAnyCount, 1)},
+      {"an endless repeat", Voc(Repeat(0xFFFF, one) + two), std::vector<int>(kPastAnyCount, 1)},
       {"an endless repeat of nothing", Voc(one + Repeat(0xFFFF, VocBlock(4, {5, 0})) + two), {1, 2}},
       {"blocks without samples", Voc(VocSound({}) + VocBlock(1) + VocBlock(2) + VocBlock(7) + two), {2}},
       {"a long text", Voc(VocBlock(5, ByteBuffer(70000, 1)) + two), {2}},

@@ -61,11 +61,24 @@ TEST_F(SampleSound, AStreamIsReducedAndEndsWithItsDataChunk) {
 
 TEST_F(SampleSound, AChainOfVocBlocksJoinsAlsoWhereTheRateChanges) {
   const ByteBuffer tone = Tone(250, 10000, 2000);
-  ByteBuffer blocks = VocSound({});
+  ByteBuffer pieces = VocSound({});
   for (auto piece = tone.begin(); piece != tone.end(); piece += 25)
-    blocks = blocks + VocBlock(2, {piece, piece + 25});
-  Put("a.voc", Voc(blocks + VocSound(Tone(250, 20000, 8000), 206)));
-  ExpectUnbrokenTone(Play({"tolvan"}).sound, 250, 0.6);
+    pieces = pieces + VocBlock(2, {piece, piece + 25});
+  // 65536 - 256000000 / (2 × 5000): the two channels' 5000 Hz, whose bytes the card plays as 10000 Hz mono.
+  const ByteBuffer stereo_5000 = VocBlock(8, {0x00, 0x9C, 0, 1});
+  const struct {
+    const char* what;
+    ByteBuffer blocks;
+    double seconds;
+  } cases[] = {
+      {"continuations and a new rate", pieces + VocSound(Tone(250, 20000, 8000), 206), 0.6},
+      {"a continuation at a stereo rate", stereo_5000 + VocBlock(2, Tone(250, 10000, 5000)), 0.5},
+  };
+  for (const auto& [what, blocks, seconds] : cases) {
+    SCOPED_TRACE(what);
+    Put("a.voc", Voc(blocks));
+    ExpectUnbrokenTone(Play({"tolvan"}).sound, 250, seconds);
+  }
 }
 
 TEST_F(SampleSound, RepeatsAndSilencesTakeTheirTime) {

@@ -51,6 +51,8 @@ TEST_F(Piepril, AToneHasItsPitchAndLength) {
                {{"piepril", "a"}, 22050},
                {{"piepril", "a", "-1"}, 11025},
                {{"piepril", "a", "-1"}, 44100},
+               // The timer counts 1193181 Hz div 89000 = 13 a tick: 45891 Hz.
+               {{"piepril", "a"}, 44500, 1193181.0 / 26 / 44500},
                {{"piepril", "-M66", "a", "-1"}, 11025, 0.5},
                {{"piepril", "a", "-2"}, 11025},
                {{"piepril", "a", "-2"}, 22050},
@@ -152,6 +154,7 @@ TEST_F(Piepril, RefusesBadValuesBeforeAnyPortIsTouched) {
       {{"piepril13", "a", "-s8000"}, kBadRate},
       {{"piepril12", "a", "0"}, kBadRate},
       {{"piepril", "a", "-m7"}, "Megaherzwert ist ungültig.\n"},
+      {{"piepril", "a", "-m101"}, "Megaherzwert ist ungültig.\n"},
       {{"piepril13", "a", "8000", "101"}, "Megaherzwert ist ungültig.\n"},
       {{"piepril", "-s8000"}, "Soundfile nicht gefunden.\n"},
       {{"piepril12", "b"}, "Sounddaten nicht gefunden.\n"}};
@@ -162,8 +165,11 @@ TEST_F(Piepril, RefusesBadValuesBeforeAnyPortIsTouched) {
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_EQ(Writes(command), "");
   }
-  for (const auto& [rate, method] : {std::pair{"-s10", "-0"}, {"-s44", "-1"}, {"-s7", "-2"}}) {
-    EXPECT_EQ(Run({"piepril", "a", rate, method}).exit_code, 0) << rate;
+  const Words edges[] = {{"-s10", "-0"}, {"-s44", "-1"}, {"-s7", "-2"},
+                         {"-s44500"},    {"-m8", "-1"},  {"-m100", "-1"}};
+  for (Words command : edges) {
+    command.insert(command.begin(), {"piepril", "a"});
+    EXPECT_EQ(Run(command).exit_code, 0) << PrintToString(command);
   }
 }
 

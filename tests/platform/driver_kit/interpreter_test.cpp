@@ -1,4 +1,5 @@
 #include "common/hex_text.h"
+#include "platform/dos/text.h"
 #include "platform/driver_kit/driver_image.h"
 #include "platform/driver_kit/xmi_interpreter.h"
 #include "tests/support/xmi_music.h"
@@ -40,14 +41,31 @@ class Rig : private MidiLineDriver {
 // An event that is easy to spot.
 ByteBuffer Mark(uint8_t number) { return {0xC0, number}; }
 
+// Marks of these numbers, one a tick.
+ByteBuffer Beats(const ByteBuffer& numbers) {
+  ByteBuffer beats;
+  for (const uint8_t number : numbers) beats = beats + Mark(number) + Delay(1);
+  return beats;
+}
+
+// What `passes` passes of Beats(numbers) send.
+std::string Sent(int passes, const ByteBuffer& numbers) {
+  std::string sent;
+  for (int tick = 0; tick < passes * static_cast<int>(numbers.size()); ++tick) {
+    sent += Concat(tick == 0 ? "" : " ", tick, ":C0", HexByteText(numbers[tick % numbers.size()]));
+  }
+  return sent;
+}
+
 }  // namespace
 
 TEST(XmiInterpreter, PlaysEventsAtTheirTicksAndAlwaysEnds) {
   const ByteBuffer deep = Loop(2, Mark(1) + Delay(1));
+  const ByteBuffer beat = Beats({1});
   const struct {
     const char* what;
     ByteBuffer events;
-    const char* sent;
+    std::string sent;
   } cases[] = {
       {"durations", Strike(0x40, 200) + Delay(130) + Strike(0x41, 0, 2) + Delay(100),
        "0:90407F 130:92417F 131:824100 200:804000"},
@@ -62,7 +80,9 @@ TEST(XmiInterpreter, PlaysEventsAtTheirTicksAndAlwaysEnds) {
       {"nested loops", Loop(2, deep + Mark(2)), "0:C001 1:C001 2:C002 2:C001 3:C001 4:C002"},
       {"a loop that is left", Loop(2, Control(116, 0) + Mark(1) + Delay(1) + Control(117, 63)),
        "0:C001 1:C001"},
-      {"a fifth loop plays once", Loop(2, Loop(1, Loop(1, Loop(1, deep)))), "0:C001 1:C001"},
+      {"four loops nest", Loop(2, Loop(3, Loop(2, Loop(2, beat)))), Sent(24, {1})},
+      {"a fifth loop plays once", Loop(2, Loop(2, Loop(2, Loop(2, Loop(3, beat) + Beats({2}))))),
+       Sent(16, {1, 2})},
       {"loops without time", Loop(0, Loop(127, Mark(1) + Delay(0))), "0:C001"},
       {"an end without a loop", Control(117, 127) + Mark(1), "0:C001"},
   };
@@ -71,6 +91,12 @@ TEST(XmiInterpreter, PlaysEventsAtTheirTicksAndAlwaysEnds) {
     EXPECT_EQ(rig.Run(), sent) << what;
     EXPECT_EQ(rig.interpreter.Status(), SequenceStatus::Finished) << what;
   }
+}
+
+TEST(XmiInterpreter, ALoopWithoutACountNeverEnds) {
+  Rig rig(Loop(0, Beats({1})) + Mark(2));
+  EXPECT_EQ(rig.Run(300), Sent(300, {1}));
+  EXPECT_EQ(rig.interpreter.Status(), SequenceStatus::Playing);
 }
 
 TEST(XmiInterpreter, SpreadsAFloodOfEventsOverTime) {

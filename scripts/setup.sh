@@ -42,9 +42,12 @@ require() {
     exit 1
   fi
   echo "Installing ${missing[*]}" >&2
-  "${as_root[@]}" apt-get -qq update </dev/null >&2
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get -qq install --no-install-recommends "${missing[@]}" </dev/null >&2
+  # A sudo that asks for a password asks on the terminal, past the captured output. The lock timeout lets
+  # a second install, or the system's own updates, finish first.
+  local apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  quietly "${apt_get[@]}" update || { echo "Could not read the package lists." >&2 && exit 1; }
+  quietly "${apt_get[@]}" install --yes --no-install-recommends "${missing[@]}" ||
+    { echo "Could not install ${missing[*]}." >&2 && exit 1; }
 }
 
 # Runs a command and shows its output only when it fails.

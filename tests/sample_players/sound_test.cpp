@@ -131,11 +131,34 @@ TEST_F(SampleSound, AnEndlessSoundGetsEscAfterAnHour) {
   EXPECT_THAT(run.err, HasSubstr("Stunde"));
 }
 
-TEST_F(SampleSound, ASignalFinishesTheRecording) {
+// As other recorders do, a recording cut off by a signal is a whole WAV of what was heard up to it, and it
+// takes the place of an earlier file of its name.
+TEST_F(SampleSound, ASignalFinishesTheRecordingInPlaceOfAnEarlierOne) {
   Put("a.voc", Voc(VocSound(Tone(500, 10000, 1000))));
-  Run({"tolvan"},
-      {.environment = {{"FERNOKS_AUDIO", "out.wav"}}, .signal_after = "A.VOC", .signal = SIGTERM});
-  EXPECT_THAT(Files(), ElementsAre("a.voc", "out.wav"));
-  const ByteBuffer recording = Get("out.wav");
-  EXPECT_EQ(ByteReader(recording, 40).Le32(), recording.size() - 44);
+  const Recording uncut = Play({"tolvan"}).sound;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Put("out.wav", Wav(Noise(5000)));
+    Run({"tolvan"}, {.environment = {{"FERNOKS_AUDIO", "out.wav"}}, .signal_after = "A.VOC", .signal = signal});
+    EXPECT_THAT(Files(), ElementsAre("a.voc", "out.wav"));
+    const ByteBuffer recording = Get("out.wav");
+    ASSERT_GE(recording.size(), 44);
+    EXPECT_EQ(ByteReader(recording, 4).Le32(), recording.size() - 8);
+    EXPECT_EQ(ByteReader(recording, 40).Le32(), recording.size() - 44);
+    const ByteBuffer samples(recording.begin() + 44, recording.end());
+    EXPECT_TRUE(AsBytes(Run({"sox", "out.wav", "-t", "s16", "-"}).out) == samples);
+    EXPECT_TRUE(AsBytes(Run({"ffmpeg", "-v", "error", "-i", "out.wav", "-f", "s16le", "-"}).out) == samples);
+
+    // The signal may come at any point of the tone. Up to there the sound is the uncut one's (but for its last
+    // 5 ms, in which the rate converter sees the silence ahead), and after it nothing more sounds.
+    const Recording heard(recording);
+    const auto sounds = heard.Sounds(0.001, 0.01);
+    ASSERT_LE(sounds.size(), 1);
+    const double end = sounds.empty() ? 0 : sounds[0].end;
+    const auto ours = heard.Samples(0, end);
+    const auto theirs = uncut.Samples(0, end);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i + 240 < ours.size(); ++i) ASSERT_NEAR(ours[i], theirs[i], 0.001) << ours.size() - i;
+    EXPECT_LT(heard.Duration() - end, 0.5);
+  }
 }

@@ -147,7 +147,9 @@ TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
     const Outcome run = Run({"sh", "-c", line.typed});
     EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
     for (const auto& [name, content] : line.folder) {
-      if (!line.outputs.contains(name)) EXPECT_EQ(Get(name), content) << name << " has changed";
+      if (!line.outputs.contains(name)) {
+        EXPECT_EQ(Get(name), content) << name << " has changed";
+      }
     }
     for (const std::string& name : line.outputs) {
       const auto before = line.folder.find(name);

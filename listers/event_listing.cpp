@@ -28,6 +28,9 @@ EventListing::EventListing(BufferedReader& reader, FileRange events, bool list_a
 }
 
 ListedEvent EventListing::ListNext() {
+  // A track may claim more bytes than the file has left. Past its end the reader delivers zeros, which would
+  // read as unknown events.
+  if (!FileHolds(1)) return ListedEvent::CutOff;
   const uint8_t status = ReadStatus();
   return IsChannelStatus(status) ? ListChannelMessage(status) : ListSystemEvent(status);
 }
@@ -59,9 +62,15 @@ uint8_t EventListing::ReadStatus() {
 ListedEvent EventListing::ListChannelMessage(uint8_t status) {
   ListRunningStatus = status;
   message_ = {.status = status, .data1 = reader_.BufReadByte()};
-  if (HasTwoDataBytes(message_.Kind()) && (second_data_byte_ == SecondDataByte::Always ||
-                                           (FileHolds(1) && !IsStatusByte(reader_.BufPeekByte())))) {
-    message_.data2 = reader_.BufReadByte();
+  if (HasTwoDataBytes(message_.Kind())) {
+    // Only the next byte tells whether there is a second data byte, and a cut file may lack it.
+    if (second_data_byte_ == SecondDataByte::UnlessStatus && !FileHolds(1) && !AtEnd()) {
+      return ListedEvent::CutOff;
+    }
+    if (second_data_byte_ == SecondDataByte::Always ||
+        (FileHolds(1) && !IsStatusByte(reader_.BufPeekByte()))) {
+      message_.data2 = reader_.BufReadByte();
+    }
   }
   if (reader_.Overran()) return ListedEvent::CutOff;
 

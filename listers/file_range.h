@@ -12,6 +12,10 @@ struct FileRange {
 
   uint64_t End() const { return start + size; }
   bool LiesIn(const InputFile& file) const { return End() <= file.Size(); }
+  // What the file holds of it.
+  FileRange In(const InputFile& file) const {
+    return {start, std::min(size, file.Size() - std::min(start, file.Size()))};
+  }
 
   // Only the last piece may be shorter.
   template <class Action>

@@ -56,7 +56,8 @@ std::optional<DetectedFormat> DetectVocBySignature(Bytes file) {
 }
 
 std::optional<DetectedFormat> DetectSampleFormat(Bytes file, VocDetector detect_voc) {
-  if (IsRiffWave(file) && file.size() >= RiffWaveHeader::kSize) {
+  // The head is read apart from the samples, into 44 bytes of its own: what a short file lacks of it is zero.
+  if (IsRiffWave(file)) {
     return DetectedFormat{"WAV", RiffWaveHeader::Parse(file).format.sample_rate, RiffWaveHeader::kSize};
   }
   if (const auto header = SndHeader::Parse(file)) {

@@ -34,11 +34,16 @@ std::vector<SynEntry> ReadWavList(const Path& path) {
 
 WavSource OpenListedWav(const std::string& name) {
   if (!CanOpen(name)) Refuse(kBadArgument, name + " nicht gefunden.\n");
-  WavSource wav(name);
-  if (wav.Header().format.sample_rate > kHighestSampleRate) {
+  return WavSource(name);
+}
+
+// The file's rate field has 16 bits. A later WAV may have any rate, and is only warned about.
+uint16_t TakeSynRate(const WavSource& wav, const std::string& name) {
+  const uint32_t rate = wav.Header().format.sample_rate;
+  if (rate > kHighestSampleRate) {
     Refuse(kBadArgument, name + " hat eine zu grosse Samplingrate. (Maximal 65535)\n");
   }
-  return wav;
+  return static_cast<uint16_t>(rate);
 }
 
 // Gives each named entry its place, and the file the format of the first.
@@ -48,7 +53,7 @@ void LayOutEntries(SynFileHeader& header, const Path& target) {
     if (entry.name.empty()) continue;
     const WavSource wav = OpenListedWav(entry.name);
     KeepTargetOffInput(target, wav.Location());
-    if (header.sample_rate == 0) header.sample_rate = wav.Header().format.sample_rate;
+    if (header.sample_rate == 0) header.sample_rate = TakeSynRate(wav, entry.name);
     if (header.channels == 0) header.channels = wav.Header().format.channels;
     entry.offset = end;
     entry.length = wav.Header().data_length;

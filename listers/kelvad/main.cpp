@@ -34,10 +34,13 @@ struct BankSwitches {
   }
 };
 
-std::optional<FileRange> FindTimbre(InputFile& bank, const TimbreBankEntry& entry) {
+FileRange FindTimbre(InputFile& bank, const TimbreBankEntry& entry, BankSwitches switches) {
   const ByteBuffer length = bank.ReadAt(entry.offset, TimbreBlock::kLengthSize);
   const FileRange timbre = {entry.offset, TimbreBlock::StatedLength(length)};
-  if (length.size() < TimbreBlock::kLengthSize || !timbre.LiesIn(bank)) return std::nullopt;
+  if (length.size() < TimbreBlock::kLengthSize || !timbre.LiesIn(bank)) {
+    Refuse(kDamagedBank, "FEHLER: Instrument ", switches.Text(entry.Number()),
+           " liegt ausserhalb der Datei.\n");
+  }
   return timbre;
 }
 
@@ -47,17 +50,15 @@ void WriteTimbreData(InputFile& bank, FileRange timbre) {
   WriteLine();
 }
 
+// The plain list reads the directory alone, so a damaged timbre does not shorten it.
 void ListEntry(InputFile& bank, const TimbreBankEntry& entry, BankSwitches switches) {
   const uint16_t number = entry.Number();
-  const auto timbre = FindTimbre(bank, entry);
-  if (!timbre) {
-    Refuse(kDamagedBank, "FEHLER: Instrument ", switches.Text(number), " liegt ausserhalb der Datei.\n");
-  }
   if (switches.ShowTimbreData) {
-    Write(switches.Column(number), " (", switches.Text(timbre->size), ")   ");
-    WriteTimbreData(bank, *timbre);
+    const FileRange timbre = FindTimbre(bank, entry, switches);
+    Write(switches.Column(number), " (", switches.Text(timbre.size), ")   ");
+    WriteTimbreData(bank, timbre);
   } else if (switches.ShowTimbreSizes) {
-    WriteLine(switches.Column(number), "  (", switches.Text(timbre->size), ')');
+    WriteLine(switches.Column(number), "  (", switches.Text(FindTimbre(bank, entry, switches).size), ')');
   } else {
     WriteLine(switches.Text(number));
   }

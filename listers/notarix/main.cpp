@@ -109,10 +109,11 @@ bool ListTracks(InputFile& input, uint16_t count, EventSwitches switches, uint64
     if (fields.Overran()) return false;
     WriteLine(MidiTrackText(number, track));
 
+    // Of a track that the file cuts off, the events that it holds are listed.
     const FileRange events = {position + kMidiChunkHeaderSize, track.length};
     position = events.End();
-    if (!events.LiesIn(input)) return false;
     if (switches.ListEvents && !TrackListing(reader, events, switches.ListAllEvents).List()) return false;
+    if (!events.LiesIn(input)) return false;
   }
   return true;
 }

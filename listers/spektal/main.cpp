@@ -67,8 +67,10 @@ class XmiWalk {
 
     const FileRange first_body = {position_ + XmiSequenceHead::kSize, head.first_chunk.length};
     position_ += head.form.Size();
-    if (position_ > input_.Size() || bytes.size() < XmiSequenceHead::kSize) return kCutOff;
-    return ListSequenceChunks(head, first_body);
+    if (bytes.size() < XmiSequenceHead::kSize) return kCutOff;
+    // Of a sequence that the file cuts off, what it holds is listed first.
+    if (const Fault fault = ListSequenceChunks(head, first_body)) return fault;
+    return position_ > input_.Size() ? Fault(kCutOff) : std::nullopt;
   }
 
   Fault ListSequenceChunks(const XmiSequenceHead& head, FileRange first_body) {
@@ -76,14 +78,14 @@ class XmiWalk {
     const bool fits_sequence = first_body.End() <= position_;
     Write("    ", FileText(head.type), FileText(head.first_chunk.id), " (",
           kXmiFormHeadSize + first_body.size, " Byte): ");
-    if (has_timbres && fits_sequence) WriteTimbres(first_body);
+    if (has_timbres && fits_sequence) WriteTimbres(first_body.In(input_));
     WriteLine();
 
+    if (head.BeginsWith("EVNT") && switches_.ListEvents) return ListXmiEvents(first_body);
     if (!first_body.LiesIn(input_)) return kCutOff;
     if (has_timbres && !fits_sequence) return kInvalid;
-    if (!switches_.ListEvents) return std::nullopt;
-    if (has_timbres) return ListChunksUpToEvents(first_body.End());
-    return head.BeginsWith("EVNT") ? ListXmiEvents(first_body.start) : std::nullopt;
+    if (has_timbres && switches_.ListEvents) return ListChunksUpToEvents(first_body.End());
+    return std::nullopt;
   }
 
   void WriteTimbres(FileRange body) {
@@ -98,12 +100,13 @@ class XmiWalk {
   Fault ListChunksUpToEvents(uint64_t next) {
     while (next + XmiChunkHeader::kSize <= position_) {
       const ByteBuffer bytes = input_.ReadAt(next, XmiChunkHeader::kSize);
+      if (bytes.size() < XmiChunkHeader::kSize) return kCutOff;
       ByteReader fields(bytes);
       const auto chunk = XmiChunkHeader::Read(fields);
       const FileRange body = {next + XmiChunkHeader::kSize, chunk.length};
-      if (!chunk.Is("EVNT")) WriteLine("    ", FileText(chunk.id), " (", chunk.Size(), " Byte)");
+      if (chunk.Is("EVNT")) return ListXmiEvents(body);
+      WriteLine("    ", FileText(chunk.id), " (", chunk.Size(), " Byte)");
       if (!body.LiesIn(input_)) return kCutOff;
-      if (chunk.Is("EVNT")) return ListXmiEvents(body.start);
       next = body.End();
     }
     // The next sequence can still be found, so the walk goes on.
@@ -112,17 +115,17 @@ class XmiWalk {
   }
 
   // The bytes up to the end of the sequence are read as plain MIDI messages, so delays and note durations
-  // show as further messages.
-  Fault ListXmiEvents(uint64_t start) {
+  // show as further messages. The file may end before the chunk does.
+  Fault ListXmiEvents(FileRange chunk) {
     WriteLine("Cmd:Daten       Bedeutung");
-    EventListing events(reader_, {start, position_ - std::min(start, position_)}, switches_.ListAllEvents,
-                        SecondDataByte::UnlessStatus);
+    EventListing events(reader_, {chunk.start, position_ - std::min(chunk.start, position_)},
+                        switches_.ListAllEvents, SecondDataByte::UnlessStatus);
     while (!events.AtEnd()) {
       const ListedEvent event = events.ListNext();
       if (event == ListedEvent::CutOff) return kCutOff;
       if (event == ListedEvent::EndOfTrack) break;
     }
-    return std::nullopt;
+    return chunk.LiesIn(input_) ? std::nullopt : Fault(kCutOff);
   }
 
   InputFile& input_;

@@ -45,17 +45,23 @@ TEST_F(Processors, LumbrekJoinsWhatOstrapSplits) {
   const ByteBuffer second = {1, 2, 3};
   Put("a.wav", Riff(FormatChunk(8000) + Chunk("LIST", Noise(20)) + Chunk("data", first)));
   Put("b.wav", Riff(FormatChunk(11025) + Chunk("data", second, 500)));
-  Put("list.txt", AsBytes("A\r\n\r\nb.wav\r\n"));
+  // Its rate does not fit the SYN's field, and in 16 bits it would read as the SYN's.
+  Put("fast.wav", Wav({4, 5}, 0x10000 + 8000, 8, 2));
+  Put("list.txt", AsBytes("A\r\n\r\nb.wav\r\nfast"));
   EXPECT_EQ(Run({"lumbrek", "list", "all"}).out, R"(Fernoks Lumbrek 1.00
-all.syn wird 3 Sprach-Dateien enthalten.
-A.WAV bei 32 mit 70000 Bytes.
-b.wav bei 70032 mit 3 Bytes.
+all.syn wird 4 Sprach-Dateien enthalten.
+A.WAV bei 40 mit 70000 Bytes.
+b.wav bei 70040 mit 3 Bytes.
 ** Warnung: Samplingrate ungleich der SYN-SRate. **
+fast.WAV bei 70043 mit 2 Bytes.
+** Warnung: Samplingrate ungleich der SYN-SRate. **
+** Warnung: Kanalanzahl ungleich der SYN-KanAnz. **
 )");
-  EXPECT_TRUE(Get("all.syn") == Syn(1, {{32, 70000}, {0, 0}, {70032, 3}}) + first + second);
+  const ByteBuffer directory = Syn(1, {{40, 70000}, {0, 0}, {70040, 3}, {70043, 2}});
+  EXPECT_TRUE((Get("all.syn") == directory + first + second + ByteBuffer{4, 5}));
 
   EXPECT_THAT(Run({"ostrap", "all"}).out,
-              HasSubstr("all.syn enthält 3 Sprach-Dateien.\n0001.WAV bei 32 mit 70000 Bytes.\n"));
+              HasSubstr("all.syn enthält 4 Sprach-Dateien.\n0001.WAV bei 40 mit 70000 Bytes.\n"));
   EXPECT_TRUE(Get("0001.WAV") == Wav(first));
   EXPECT_EQ(Get("0003.WAV"), Wav(second));
   EXPECT_FALSE(std::filesystem::exists("0002.WAV"));
@@ -73,9 +79,11 @@ TEST_F(Processors, OstrapSavesTheEntriesThatAreWhole) {
 
 TEST_F(Processors, RefuseWith1AndWriteNothing) {
   const std::map<std::string, ByteBuffer> files = {
-      {"a.wav", Wav({1})},           {"fast.wav", Wav({1}, 96000)}, {"empty.wav", Wav({})},
-      {"junk.wav", Noise(60)},       {"a.txt", AsBytes("a")},       {"missing.txt", AsBytes("a\nnone")},
-      {"fast.txt", AsBytes("fast")}, {"0001.wav", Syn(1, {{0, 4}})}};
+      {"a.wav", Wav({1})},           {"fast.wav", Wav({1}, 96000)},
+      {"empty.wav", Wav({})},        {"junk.wav", Noise(60)},
+      {"a.txt", AsBytes("a")},       {"missing.txt", AsBytes("a\nnone")},
+      {"fast.txt", AsBytes("fast")}, {"0001.wav", Syn(1, {{0, 4}})},
+      {"silent.wav", Wav({1}, 0)},   {"late.txt", AsBytes("silent\nfast")}};
   const std::pair<Words, const char*> cases[] = {
       {{"verwol", "a", "none", "out"}, "Soundfile nicht gefunden.\n"},
       {{"verwol", "a", "junk", "out"}, "junk.wav ist kein gültiges WAV File.\n"},
@@ -89,6 +97,8 @@ TEST_F(Processors, RefuseWith1AndWriteNothing) {
       {{"lumbrek", "none", "out"}, "** DISK IO-Fehler! (Datei nicht gefunden) **"},
       {{"lumbrek", "missing", "out"}, "none.WAV nicht gefunden.\n"},
       {{"lumbrek", "fast", "out"}, "fast.WAV hat eine zu grosse Samplingrate. (Maximal 65535)\n"},
+      // The first rate that is not 0 becomes the SYN's.
+      {{"lumbrek", "late", "out"}, "fast.WAV hat eine zu grosse Samplingrate. (Maximal 65535)\n"},
       {{"lumbrek", "a", "a.wav"}, "ist zugleich eine Eingabedatei.\n"},
       {{"ostrap", "junk.wav"}, "junk.wav ist zu kurz für sein Verzeichnis. **\n"},
       {{"ostrap", "0001.wav"}, "ist zugleich eine Eingabedatei.\n"},

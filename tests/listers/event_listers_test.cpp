@@ -76,25 +76,66 @@ TEST_F(EventLister, ShowsALongTextWholeAcrossTheReadBuffer) {
               EndsWith("Text: " + text + "\n       0 >> FF: 2F          Meta-Ev: End of Track\n"));
 }
 
-TEST_F(EventLister, ReportsEveryCutAndNeverMakesUpAByte) {
-  const ByteBuffer text = {0xFF, 1, 2, 'h', 'i'};
-  const ByteBuffer sequence = Sequence(BigChunk("TIMB", {1, 0, 5, 0}) + BigChunk("EVNT", text));
+// Each file is listed cut at every length: the listing ends with the cut, never shows a byte that is not
+// there, and up to its last line is the listing of the whole file. At the lengths given, it ends as told.
+TEST_F(EventLister, ListsWhatACutFileHoldsAndThenTheCut) {
+  const ByteBuffer midi =
+      MidiHeader(2) + Track({0x81, 1, 0xC0, 5, 2, 0xFF, 1, 2, 'h', 'i', 3, 0x90, 60, 64}) + Track(kEnd);
+  // The text comes first, so that no running status stands in for the status byte that a cut takes away.
+  const ByteBuffer events = {0xFF, 1, 2, 'h', 'i', 0xC0, 5, 0x90, 60, 64, 0xFF, 0x2F, 0};
+  const ByteBuffer branches = BigChunk("RBRN", {0, 0});
+  const ByteBuffer xmi =
+      Xmi({Sequence(BigChunk("TIMB", {1, 0, 5, 0, 7, 0}) + branches + BigChunk("EVNT", events)),
+           Sequence(BigChunk("EVNT", events) + branches)});
+  const std::string track = " 1 Track Chunk MTrk (22 Byte)\n";
+  const std::string midi_events = track + "DeltTick >> Cmd: Daten      Bedeutung\n";
+  const std::string program = "C0: 05          Program (patch) change (auf Instrument: 5 (0005h))\n";
+  const std::string text = "FF: 01          Meta-Ev: Text: hi\n";
+  const std::string timbres = " 1 FORM Track (57 Byte)\n    XMIDTIMB (18 Byte): ";
+  const std::string xmi_events = timbres + "0001 0005 0007 \n    RBRN (10 Byte)\nCmd:Daten       Bedeutung\n";
+  const std::string second = " 2 FORM Track (43 Byte)\n    XMIDEVNT (25 Byte): \n";
+  const std::string end = "FF: 2F          Meta-Ev: End of Track\n";
   const struct {
-    const char* program;
+    Words command;
     ByteBuffer file;
-    std::string fault;
-  } cases[] = {{"notarix", MidiHeader(2) + Track(ByteBuffer{0} + text + kEnd) + Track(kEnd), kMidiCutOff},
-               {"spektal", Xmi({sequence, sequence}), kXmiCutOff}};
-  for (const auto& [program, file, fault] : cases) {
+    std::vector<std::pair<size_t, std::string>>
+        cuts;  // Bytes kept, and the end of the listing before the cut.
+  } cases[] = {
+      // The track's events stand at 22 and the text ends at 32. No delta is 0, which is what the reader
+      // would make up behind the end.
+      {{"notarix", "-all"}, midi, {{32, midi_events + "     129 >> " + program + "       2 >> " + text}}},
+      {{"notarix", "-list"}, midi, {{32, midi_events + "     129 >> " + text}}},
+      {{"notarix"}, midi, {{32, track}}},
+      // The timbres stand at 54, the branches at 60, the events of the first sequence at 78, those of the
+      // second at 111 and its branches at 124. At 83 the file ends where a status byte would stand, at 87
+      // where a note's second data byte or the next status byte would.
+      {{"spektal", "-all"},
+       xmi,
+       {{57, timbres + "0001 \n"},
+        {69, timbres + "0001 0005 0007 \n    RBRN (10 Byte)\n"},
+        {83, xmi_events + text},
+        {87, xmi_events + text + program}}},
+      // The last sequence is cut behind its events.
+      {{"spektal", "-list"}, xmi, {{121, second + "Cmd:Daten       Bedeutung\n" + text}, {133, text + end}}},
+      {{"spektal"}, xmi, {{87, timbres + "0001 0005 0007 \n"}, {133, second}}},
+  };
+  for (const auto& [command, file, cuts] : cases) {
+    SCOPED_TRACE(testing::PrintToString(command));
+    const std::string fault = command[0] == "notarix" ? kMidiCutOff : kXmiCutOff;
+    Words run = command;
+    run.insert(run.begin() + 1, "a.b");
     Put("a.b", file);
-    const std::string whole = ListingBehind("<<-------\n", {program, "a.b", "-all"});
-    for (ByteBuffer cut = file; !cut.empty();) {
-      cut.pop_back();
-      Put("a.b", cut);
-      const std::string listing = ListingBehind("<<-------\n", {program, "a.b", "-all"});
-      ASSERT_THAT(listing, EndsWith(fault)) << cut.size();
-      EXPECT_THAT(whole, StartsWith(listing.substr(0, listing.size() - fault.size()))) << cut.size();
+    const std::string whole = ListingBehind("<<-------\n", run);
+    std::map<size_t, std::string> listings;
+    for (size_t kept = 0; kept < file.size(); ++kept) {
+      Put("a.b", ByteBuffer(file.begin(), file.begin() + kept));
+      const std::string listing = ListingBehind("<<-------\n", run);
+      ASSERT_THAT(listing, EndsWith(fault)) << kept;
+      const std::string shown = listing.substr(0, listing.size() - fault.size());
+      EXPECT_THAT(whole, StartsWith(shown.substr(0, shown.size() - 1))) << kept;
+      listings[kept] = shown;
     }
+    for (const auto& [kept, end] : cuts) EXPECT_THAT(listings[kept], EndsWith(end)) << kept;
   }
 }
 
@@ -151,7 +192,9 @@ TEST_F(Notarix, StopsWhereTheFileEnds) {
 
   Put("a.mid", MidiHeader(1) + BigChunk("MTrk", kEnd, 0xFFFFFFF8));
   EXPECT_EQ(ListingBehind("(0060h)\n", {"notarix", "a", "-all"}),
-            " 1 Track Chunk MTrk (4294967296 Byte)\n" + kMidiCutOff);
+            " 1 Track Chunk MTrk (4294967296 Byte)\nDeltTick >> Cmd: Daten      Bedeutung\n"
+            "       0 >> FF: 2F          Meta-Ev: End of Track\n" +
+                kMidiCutOff);
 }
 
 TEST_F(Spektal, ListsSequencesTimbresAndChunks) {

@@ -12,10 +12,12 @@ ByteBuffer VocHead(uint16_t first_block = 26) {
 
 ByteBuffer SoundBlock(uint8_t time_constant) { return {1, 2, 0, 0, time_constant, 0}; }
 
-ByteBuffer Cut(ByteBuffer file) {
-  file.pop_back();
+ByteBuffer Cut(ByteBuffer file, size_t size) {
+  file.resize(size);
   return file;
 }
+
+ByteBuffer Cut(ByteBuffer file) { return Cut(file, file.size() - 1); }
 
 std::string Describe(const ByteBuffer& file, VocDetector detect_voc) {
   const auto format = DetectSampleFormat(file, detect_voc);
@@ -24,11 +26,15 @@ std::string Describe(const ByteBuffer& file, VocDetector detect_voc) {
 
 }  // namespace
 
-TEST(DetectSampleFormat, KnowsWavAndSndByTheirWholeHeaders) {
+TEST(DetectSampleFormat, KnowsAWavByItsMagicAndAnSndByItsWholeHeader) {
   const ByteBuffer snd = {0, 0, 0x22, 0x56, 0, 0, 0, 0};
   const std::pair<ByteBuffer, std::string> cases[] = {{Wav({}, 8000), "WAV 8000 44"},
                                                       {Wav({1, 2, 3, 4}, 96000, 16, 2), "WAV 96000 44"},
-                                                      {Cut(Wav({})), "raw"},
+                                                      {Cut(Wav({})), "WAV 8000 44"},
+                                                      {Cut(Wav({}, 0x12345), 28), "WAV 74565 44"},
+                                                      {Cut(Wav({}, 0x12345), 26), "WAV 9029 44"},
+                                                      {Cut(Wav({}), 12), "WAV 0 44"},
+                                                      {Cut(Wav({}), 11), "raw"},
                                                       {snd, "SND 22050 8"},
                                                       {Cut(snd), "raw"},
                                                       {Cut(snd) + ByteBuffer{1}, "raw"},

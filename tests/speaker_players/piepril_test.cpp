@@ -129,6 +129,22 @@ TEST_F(Piepril, EachMethodWritesItsPortSequence) {
   for (const auto& [command, writes] : cases) EXPECT_EQ(Writes(command), writes) << PrintToString(command);
 }
 
+TEST_F(Piepril, AWavCutShortInItsHeadIsKnownAndPlaysNothing) {
+  // The rate field ends the 28th byte.
+  ByteBuffer head = Wav(Noise(100), 9000);
+  head.resize(28);
+  Put("a", head);
+  for (const std::string program : {"piepril", "piepril14", "piepril13"}) {
+    const Performance performance = Play({program, "a"});
+    EXPECT_THAT(BehindBanner(performance), StartsWith(" ■ WAV-Format erkannt.(9000 Hz)\n")) << program;
+    EXPECT_EQ(performance.exit_code, 0) << program;
+    EXPECT_THAT(performance.sound.Sounds(0.001), IsEmpty()) << program;
+    auto writes = Trace({program, "a"});
+    std::erase_if(writes, [](const PortWrite& write) { return write.port != 0x42; });
+    EXPECT_THAT(writes, IsEmpty()) << program;
+  }
+}
+
 TEST_F(Piepril, ASignalLeavesTimerAndSpeakerAsEscDoes) {
   Put("a", Tone(1000, 11025, 100));
   const RunOptions options = {
@@ -142,6 +158,7 @@ TEST_F(Piepril, RefusesBadValuesBeforeAnyPortIsTouched) {
   Put("a", {128});
   Put("zero", Snd(0, {128}));
   Put("fast", Wav({128}, 0x10000 + 8000));
+  Put("riff", ByteWriter().Text("RIFF").Le32(0).Text("WAVE").Done());
   const std::pair<Words, std::string> cases[] = {
       {{"piepril", "a", "-s"}, kBadRate},
       {{"piepril", "a", "-s44501"}, kBadRate},
@@ -152,6 +169,7 @@ TEST_F(Piepril, RefusesBadValuesBeforeAnyPortIsTouched) {
       {{"piepril", "fast"}, kBadRate},
       {{"piepril14", "a", "-s50"}, kBadRate},
       {{"piepril13", "a", "-s8000"}, kBadRate},
+      {{"piepril14", "riff"}, " ■ WAV-Format erkannt.(0 Hz)\n" + std::string(kBadRate)},
       {{"piepril12", "a", "0"}, kBadRate},
       {{"piepril", "a", "-m7"}, "Megaherzwert ist ungültig.\n"},
       {{"piepril", "a", "-m101"}, "Megaherzwert ist ungültig.\n"},

@@ -23,5 +23,6 @@ std::optional<DetectedFormat> DetectVocBySoundBlock(Bytes file);
 // Takes whatever is behind the header for a sound block, and only estimates its rate.
 std::optional<DetectedFormat> DetectVocBySignature(Bytes file);
 
-// Nothing for raw data. A file that says "RIFF" and "WAVE" is a WAV even when the rest of its head is missing.
+// Nothing for raw data. A file that says "RIFF" and "WAVE" is a WAV even when the rest of its head is
+// missing.
 std::optional<DetectedFormat> DetectSampleFormat(Bytes file, VocDetector detect_voc);

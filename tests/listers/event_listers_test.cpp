@@ -135,7 +135,7 @@ TEST_F(EventLister, ListsWhatACutFileHoldsAndThenTheCut) {
       EXPECT_THAT(whole, StartsWith(shown.substr(0, shown.size() - 1))) << kept;
       listings[kept] = shown;
     }
-    for (const auto& [kept, end] : cuts) EXPECT_THAT(listings[kept], EndsWith(end)) << kept;
+    for (const auto& [kept, last_lines] : cuts) EXPECT_THAT(listings[kept], EndsWith(last_lines)) << kept;
   }
 }
 

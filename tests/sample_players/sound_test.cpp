@@ -139,7 +139,8 @@ TEST_F(SampleSound, ASignalFinishesTheRecordingInPlaceOfAnEarlierOne) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     Put("out.wav", Wav(Noise(5000)));
-    Run({"tolvan"}, {.environment = {{"FERNOKS_AUDIO", "out.wav"}}, .signal_after = "A.VOC", .signal = signal});
+    Run({"tolvan"},
+        {.environment = {{"FERNOKS_AUDIO", "out.wav"}}, .signal_after = "A.VOC", .signal = signal});
     EXPECT_THAT(Files(), ElementsAre("a.voc", "out.wav"));
     const ByteBuffer recording = Get("out.wav");
     ASSERT_GE(recording.size(), 44);
@@ -149,8 +150,8 @@ TEST_F(SampleSound, ASignalFinishesTheRecordingInPlaceOfAnEarlierOne) {
     EXPECT_TRUE(AsBytes(Run({"sox", "out.wav", "-t", "s16", "-"}).out) == samples);
     EXPECT_TRUE(AsBytes(Run({"ffmpeg", "-v", "error", "-i", "out.wav", "-f", "s16le", "-"}).out) == samples);
 
-    // The signal may come at any point of the tone. Up to there the sound is the uncut one's (but for its last
-    // 5 ms, in which the rate converter sees the silence ahead), and after it nothing more sounds.
+    // The signal may come at any point of the tone. Up to there the sound is the uncut one's (but for its
+    // last 5 ms, in which the rate converter sees the silence ahead), and after it nothing more sounds.
     const Recording heard(recording);
     const auto sounds = heard.Sounds(0.001, 0.01);
     ASSERT_LE(sounds.size(), 1);

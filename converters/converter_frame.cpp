@@ -16,14 +16,24 @@ struct Batch {
   std::string output_name;
   // The wildcard of which the shell gave the matches. Nobody named an output, so no input becomes one.
   std::optional<std::string> shell_wildcard;
+  // Where the shell gave two names, the second named apart: how to write the line as "in out".
+  std::string output_named_apart;
 };
+
+// The name with "./" behind its directory part, which no wildcard of the shell writes.
+std::string NamedApart(const std::string& name) {
+  const size_t leaf = name.rfind('/') + 1;
+  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
+}
 
 // What the tool takes of a wildcard's matches when the shell has expanded it: what it takes of it quoted.
 Batch ShellExpandedBatch(const Parameters& parameters, const std::string& wildcard,
                          std::string_view input_extension) {
   const std::string pattern = LastComponent(WithDefaultExtension(wildcard, input_extension));
-  Batch batch = {.shell_wildcard = wildcard};
-  for (const std::string& name : FileParameters(parameters)) {
+  const std::vector<std::string> names = FileParameters(parameters);
+  Batch batch = {.shell_wildcard = wildcard,
+                 .output_named_apart = names.size() == 2 ? NamedApart(names[1]) : ""};
+  for (const std::string& name : names) {
     if (MatchesWildcards(pattern, LastComponent(name))) batch.sources.push_back(DirectoryEntry::Of(name));
   }
   std::sort(batch.sources.begin(), batch.sources.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
@@ -65,16 +75,17 @@ Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
   return here.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
 }
 
-// The name with "./" behind its directory part, which no wildcard of the shell writes.
-std::string NamedApart(const std::string& name) {
-  const size_t leaf = name.rfind('/') + 1;
-  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
+// "Eine vorhandene Zieldatei mit Verzeichnis angeben: ./b.wav"
+std::string HowToNameAnOutput(const std::string& example) {
+  return Concat("Eine vorhandene Zieldatei mit Verzeichnis angeben", example);
 }
 
-// Once after a batch in which the shell's matches would have become their own outputs.
-void ShowHowToNameAnOutput(const std::string& wildcard, const std::vector<DirectoryEntry>& sources) {
-  WriteLine("Die Namen sind, was die Shell aus ", wildcard, " macht. Eine vorhandene Zieldatei mit ",
-            "Verzeichnis angeben: ", NamedApart(sources.back().directory + sources.back().path.Leaf()));
+// After two names from the shell, meant perhaps as "in out", of which a match would have become its own
+// output.
+void ShowHowToNameAnOutput(const Batch& batch) {
+  if (batch.output_named_apart.empty()) return;
+  WriteLine("Die Namen sind, was die Shell aus ", *batch.shell_wildcard, " macht. ",
+            HowToNameAnOutput(Concat(": ", batch.output_named_apart)));
 }
 
 // Returns whether every file was whole.
@@ -82,7 +93,16 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   Keyboard keyboard;
   const auto default_rate =
       converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt;
-  const Batch batch = FindBatch(parameters, converter);
+  Batch batch = FindBatch(parameters, converter);
+  // As on DOS, a wildcard matches no directory.
+  std::erase_if(batch.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
+  if (batch.sources.empty() && batch.shell_wildcard) {
+    const std::string hint = batch.output_named_apart.empty()
+                                 ? ""
+                                 : Concat("\n", HowToNameAnOutput(": " + batch.output_named_apart));
+    Refuse(kFailedFile, ShellExpansionText(*batch.shell_wildcard), ", und keiner ist eine Quelldatei.", hint,
+           converter.message_end);
+  }
   if (batch.sources.empty()) RefuseMissingInput(converter.message_end);
 
   const OntoInput onto_input = batch.shell_wildcard ? OntoInput::Refused : converter.onto_input;
@@ -104,7 +124,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
     WriteLine(file.damage.empty() ? " -> OK" : file.damage);
     all_whole = all_whole && file.damage.empty();
   }
-  if (batch.shell_wildcard && any_onto_input) ShowHowToNameAnOutput(*batch.shell_wildcard, batch.sources);
+  if (batch.shell_wildcard && any_onto_input) ShowHowToNameAnOutput(batch);
   return all_whole;
 }
 
@@ -161,8 +181,8 @@ std::string Job::RefusalText() const {
     case Refusal::None: return "";
     case Refusal::OntoInput: return OutputOntoInputText(target);
     case Refusal::WrittenBefore:
-      return Concat("Fehler: Die Zieldatei ", target.Host(),
-                    " wurde soeben erzeugt und wird nicht überschrieben.");
+      return Concat("Fehler: Die Zieldatei ", target.Host(), " wurde soeben erzeugt und wird für ",
+                    source.path.Host(), " nicht überschrieben.");
   }
   return "";
 }
@@ -227,14 +247,11 @@ std::string ShellExpansionText(const std::string& wildcard) {
   return Concat("Fehler: Die Namen sind, was die Shell aus ", wildcard, " macht");
 }
 
-void RefuseShellExpansion(const Parameters& parameters, size_t output_place) {
+void RefuseShellExpansion(const Parameters& parameters, std::string_view output_extension) {
   const auto wildcard = ShellWildcardOf(parameters);
   if (!wildcard) return;
-  const std::vector<std::string> names = FileParameters(parameters);
-  const std::string& output = names[std::min(output_place, names.size()) - 1];
-  Refuse(kBadArgument, ShellExpansionText(*wildcard),
-         ", und nicht die einer Quell- und einer Zieldatei.\nEine vorhandene Zieldatei mit Verzeichnis ",
-         "angeben: ", NamedApart(output), "\n");
+  Refuse(kBadArgument, ShellExpansionText(*wildcard), ", und keiner ist die Zieldatei.\n",
+         HowToNameAnOutput(Concat(", etwa ./ziel", output_extension)), "\n");
 }
 
 void RefuseMissingInput(std::string_view message_end) {

@@ -97,7 +97,7 @@ std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std:
 std::string ShellExpansionText(const std::string& wildcard);
 
 // Refuses names that are what the shell made of an unquoted wildcard, for a tool that takes one file.
-void RefuseShellExpansion(const Parameters& parameters, size_t output_place);
+void RefuseShellExpansion(const Parameters& parameters, std::string_view output_extension);
 
 // Where an output that the user has named goes. Devices and pipes get no extension.
 Path NamedOutput(const std::string& name, std::string_view extension);

@@ -102,8 +102,10 @@ std::optional<std::string> ShellWildcardOf(const Parameters& parameters) {
   const std::string directory = directory_part(names->front());
   std::set<std::string> leaves;
   for (const std::string& name : *names) {
-    if (directory_part(name) != directory) return std::nullopt;
-    leaves.insert(name.substr(directory.size()));
+    // The shell writes no match twice.
+    if (directory_part(name) != directory || !leaves.insert(name.substr(directory.size())).second) {
+      return std::nullopt;
+    }
   }
   const std::string first = *leaves.begin();
   const std::vector<std::string> entries =

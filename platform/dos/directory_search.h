@@ -35,10 +35,10 @@ std::vector<std::string> FileParameters(const Parameters& parameters);
 bool LooksLikeSwitch(std::string_view parameter);
 
 // The wildcard, "*" or "*.EXT" behind the names' directory part, of which the file parameters are what an
-// unquoted one becomes in the shell: one after another, written with one and the same directory part, and
-// every entry of that directory that the shell's pattern matches, none left out and none added. The shell
-// matches case by case and leaves out names that begin with a dot. Where both patterns fit, "*.EXT" is taken.
-// It takes one directory listing, and only for two names or more.
+// unquoted one becomes in the shell: one after another, each once, written with one and the same directory
+// part, and every entry of that directory that the shell's pattern matches, none left out and none added. The
+// shell matches case by case and leaves out names that begin with a dot. Where both patterns fit, "*.EXT" is
+// taken. It takes one directory listing, and only for two names or more.
 std::optional<std::string> ShellWildcardOf(const Parameters& parameters);
 
 // Takes names as what the shell made of one wildcard, if there are several and all of them exist.

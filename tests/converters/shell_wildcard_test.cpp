@@ -45,6 +45,7 @@ struct Line {
   std::string typed;  // As a user types it into the shell.
   std::set<std::string> outputs;
   int exit_code = 0;
+  std::string said;  // A text that the run must show.
 };
 
 std::string Upper(std::string text) {
@@ -100,9 +101,35 @@ const Line kOtherLines[] = {
     {{{"x.sam", Noise(8)}, {"o.txt", Noise(9)}}, "bolvek * *", {"x.wav"}},
     // Names that differ only in case.
     {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}}, "bolvek *", {"x.wav", "X.wav"}},
-    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}}, "bolvek '*'", {"x.wav"}, 2},
+    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}},
+     "bolvek '*'",
+     {"x.wav"},
+     2,
+     "X.SAM          Fehler: Die Zieldatei x.wav wurde soeben erzeugt und wird für x.sam nicht "
+     "überschrieben.\n"},
     // Each match that would become its own output is refused, and the others are converted.
+    {{{"a.wav", kWav}, {"b.wav", kWav}},
+     "tirvan a.wav b.wav",
+     {},
+     2,
+     "A.WAV          Fehler: Die Zieldatei a.wav ist zugleich eine Eingabedatei.\n"
+     "B.WAV          Fehler: Die Zieldatei b.wav ist zugleich eine Eingabedatei.\n"
+     "Die Namen sind, was die Shell aus *.wav macht. Eine vorhandene Zieldatei mit Verzeichnis angeben: "
+     "./b.wav\n"},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "tirvan a.wav b.wav", {}, 2},
+    // Where none of the shell's names is an input, the line was meant as "in out".
+    {{{"x.raw", Noise(8)}, {"x.snd", kStale}},
+     "pelvor x.raw x.snd -r8000",
+     {},
+     2,
+     "Fehler: Die Namen sind, was die Shell aus * macht, und keiner ist eine Quelldatei.\n"
+     "Eine vorhandene Zieldatei mit Verzeichnis angeben: ./x.snd"},
+    {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
+    // The shell writes no name twice, and matches directories, which a wildcard here does not.
+    {{{"x", Noise(8)}, {"out.snd", kStale}}, "frelox x x", {"x.snd"}},
+    {{{"a.sam", Noise(8)}, {"b.wav", kWav}},
+     "mkdir 0.sam && bolvek *; e=$?; rmdir 0.sam; exit $e",
+     {"a.wav"}},
     {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {"x.snd"}, 2},
     {{{"a.snd", Noise(8)}, {"b.snd", Noise(9)}}, "pelvor *.snd -r8000", {}, 2},
     // A second existing name of the input's kind is another input, also where the folder holds more.
@@ -110,7 +137,12 @@ const Line kOtherLines[] = {
      "bolvek a.sam b.sam",
      {"a.wav", "b.wav"}},
     // A tool that converts one file takes no wildcard's matches for its two names.
-    {{{"x", Noise(8)}, {"other.wav", kWav}}, "frelox *", {}, 1},
+    {{{"x", Noise(8)}, {"other.wav", kWav}},
+     "frelox *",
+     {},
+     1,
+     "Fehler: Die Namen sind, was die Shell aus * macht, und keiner ist die Zieldatei.\n"
+     "Eine vorhandene Zieldatei mit Verzeichnis angeben, etwa ./ziel.snd\n"},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox *.iff -f", {}, 1},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox a.iff ./b.iff", {"b.iff"}},
     {{{"x", Noise(8)}, {"out.snd", kStale}, {"n.txt", Noise(9)}}, "frelox x out.snd", {"out.snd"}},
@@ -146,6 +178,7 @@ TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
 
     const Outcome run = Run({"sh", "-c", line.typed});
     EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(line.said));
     for (const auto& [name, content] : line.folder) {
       if (!line.outputs.contains(name)) {
         EXPECT_EQ(Get(name), content) << name << " has changed";

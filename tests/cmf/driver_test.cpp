@@ -175,6 +175,13 @@ TEST_F(FmDriverTest, PitchOffsetsCrossOctavesAndStopAtTheEnds) {
 // operators.
 TEST_F(FmDriverTest, RhythmModeSendsTheLastChannelsToTheDrums) {
   const ByteBuffer rhythm = {0, 0xB0, 0x67, 1};
+  // A drum of one operator: its instrument, in the order of the load, its channel's note, and its key bit.
+  const auto one_operator_drum = [](int op, int channel, int key_bit) -> Writes {
+    const int o = op << 8;
+    const int c = channel << 8;
+    return {0xBDE0,     0x2021 + o, 0x6000 + o, 0x800F + o, 0xE000 + o,
+            0xC000 + c, 0x4037 + o, 0xA057 + c, 0xB011 + c, 0xBDE0 | key_bit};
+  };
   const auto strike = [&](uint8_t channel) {
     return rhythm + ByteBuffer{0, uint8_t(0xC0 + channel), 0, 0, uint8_t(0x90 + channel), 60, 127};
   };
@@ -192,18 +199,10 @@ TEST_F(FmDriverTest, RhythmModeSendsTheLastChannelsToTheDrums) {
        strike(11),
        {0xBDE0, 0x3021, 0x3321, 0x503F, 0x7000, 0x73F0, 0x900F, 0x930F, 0xF000, 0xF300, 0xC600, 0x5308,
         0xA657, 0xB611, 0xBDF0}},
-      {"snare drum",
-       strike(12),
-       {0xBDE0, 0x3421, 0x7400, 0x940F, 0xF400, 0xC700, 0x5437, 0xA757, 0xB711, 0xBDE8}},
-      {"tom-tom",
-       strike(13),
-       {0xBDE0, 0x3221, 0x7200, 0x920F, 0xF200, 0xC800, 0x5237, 0xA857, 0xB811, 0xBDE4}},
-      {"cymbal",
-       strike(14),
-       {0xBDE0, 0x3521, 0x7500, 0x950F, 0xF500, 0xC800, 0x5537, 0xA857, 0xB811, 0xBDE2}},
-      {"hi-hat",
-       strike(15),
-       {0xBDE0, 0x3121, 0x7100, 0x910F, 0xF100, 0xC700, 0x5137, 0xA757, 0xB711, 0xBDE1}},
+      {"snare drum", strike(12), one_operator_drum(0x14, 7, 0x08)},
+      {"tom-tom", strike(13), one_operator_drum(0x12, 8, 0x04)},
+      {"cymbal", strike(14), one_operator_drum(0x15, 8, 0x02)},
+      {"hi-hat", strike(15), one_operator_drum(0x11, 7, 0x01)},
   };
   for (const auto& [what, music, last] : cases) {
     EXPECT_EQ(Last(Play(music + kRest), last.size()), last) << what;

@@ -1,6 +1,8 @@
 #include "converters/converter_frame.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "common/command_line.h"
 #include "common/voc_format.h"
@@ -11,34 +13,35 @@ namespace {
 
 constexpr size_t kNameColumn = 15;
 
+// What a line names, read one way: the sources, and the output if the user named one.
 struct Batch {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
-  // The wildcard of which the shell gave the matches. Nobody named an output, so no input becomes one.
-  std::optional<std::string> shell_wildcard;
-  // Where the shell gave two names, the second named apart: how to write the line as "in out".
-  std::string output_named_apart;
 };
 
-// The name with "./" behind its directory part, which no wildcard of the shell writes.
+// The name with a directory part that no wildcard of the shell writes for it.
 std::string NamedApart(const std::string& name) {
+  if (!name.starts_with('/')) return "./" + name;
   const size_t leaf = name.rfind('/') + 1;
   return Concat(name.substr(0, leaf), "./", name.substr(leaf));
 }
 
-// What the tool takes of a wildcard's matches when the shell has expanded it: what it takes of it quoted.
-Batch ShellExpandedBatch(const Parameters& parameters, const std::string& wildcard,
-                         std::string_view input_extension) {
-  const std::string pattern = LastComponent(WithDefaultExtension(wildcard, input_extension));
-  const std::vector<std::string> names = FileParameters(parameters);
-  Batch batch = {.shell_wildcard = wildcard,
-                 .output_named_apart = names.size() == 2 ? NamedApart(names[1]) : ""};
-  for (const std::string& name : names) {
+// As on DOS, a wildcard matches no directory.
+void DropDirectories(Batch& batch) {
+  std::erase_if(batch.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
+}
+
+// The shell's listing read as the wildcard that it was made of: what the tool takes of that wildcard quoted.
+Batch WildcardBatch(const ShellListing& listing, std::string_view input_extension) {
+  const std::string pattern = LastComponent(WithDefaultExtension(listing.wildcard, input_extension));
+  Batch batch;
+  for (const std::string& name : listing.names) {
     if (MatchesWildcards(pattern, LastComponent(name))) batch.sources.push_back(DirectoryEntry::Of(name));
   }
   std::sort(batch.sources.begin(), batch.sources.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     return FoldCase(a.name) < FoldCase(b.name);
   });
+  DropDirectories(batch);
   return batch;
 }
 
@@ -59,15 +62,17 @@ std::optional<Batch> ListedBatch(std::vector<std::string> names, std::string_vie
   return Batch{*matches, output_name};
 }
 
-Batch FindBatch(const Parameters& parameters, const Converter& converter) {
-  if (auto wildcard = ShellWildcardOf(parameters)) {
-    return ShellExpandedBatch(parameters, *wildcard, converter.input_extension);
+// The line read as the names that were typed: a wildcard or a name for the input, and maybe an output.
+Batch TypedBatch(const Parameters& parameters, std::string_view input_extension) {
+  Batch batch;
+  if (auto listed = ListedBatch(FileParameters(parameters), input_extension)) {
+    batch = *listed;
+  } else {
+    batch = {FindFiles(WithDefaultExtension(parameters[1], input_extension)),
+             LooksLikeSwitch(parameters[2]) ? "" : parameters[2]};
   }
-  if (auto batch = ListedBatch(FileParameters(parameters), converter.input_extension)) return *batch;
-  const std::string pattern = WithDefaultExtension(parameters[1], converter.input_extension);
-  const std::string output_name = LooksLikeSwitch(parameters[2]) ? "" : parameters[2];
-  // An output with wildcards, such as the input's pattern once more, names no file: each gets its own.
-  return {FindFiles(pattern), HasWildcards(output_name) ? "" : output_name};
+  DropDirectories(batch);
+  return batch;
 }
 
 Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
@@ -75,57 +80,124 @@ Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
   return here.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
 }
 
-// "Eine vorhandene Zieldatei mit Verzeichnis angeben: ./b.wav"
-std::string HowToNameAnOutput(const std::string& example) {
-  return Concat("Eine vorhandene Zieldatei mit Verzeichnis angeben", example);
+// A file that a plan writes, and its source: the source, the target's directory and the target's name.
+using FileWrite = std::tuple<std::optional<FileIdentity>, std::optional<FileIdentity>, std::string>;
+
+bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
+
+FileWrite WriteOf(const Job& job) {
+  return {job.source.path.Identity(), job.target.Parent().Identity(), job.target.Leaf()};
 }
 
-// After two names from the shell, meant perhaps as "in out", of which a match would have become its own
-// output.
-void ShowHowToNameAnOutput(const Batch& batch) {
-  if (batch.output_named_apart.empty()) return;
-  WriteLine("Die Namen sind, was die Shell aus ", *batch.shell_wildcard, " macht. ",
-            HowToNameAnOutput(Concat(": ", batch.output_named_apart)));
+std::set<FileWrite> FileWrites(const std::vector<Job>& jobs) {
+  std::set<FileWrite> writes;
+  for (const Job& job : jobs) {
+    if (WritesFile(job)) writes.insert(WriteOf(job));
+  }
+  return writes;
 }
+
+// Everything that the plan's writes need to know of the other reading of the line.
+struct TypedReading {
+  std::set<FileWrite> writes;
+  // The output that the names typed one by one name; empty where they name none.
+  std::string output_name;
+};
+
+// "Die Namen sind, was die Shell aus * macht" and, where the user named an output, how to name it apart.
+std::string ListingText(const ShellListing& listing, std::string_view rest, const std::string& output_name) {
+  std::string text = Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht", rest, "\n");
+  if (!output_name.empty()) {
+    text += Concat("Soll ", output_name,
+                   " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(output_name), "\n");
+  }
+  return text;
+}
+
+struct BatchRun {
+  const Parameters& parameters;
+  const Converter& converter;
+  Keyboard keyboard;
+  std::optional<uint16_t> default_rate;
+
+  // Returns whether every file was whole.
+  bool Convert(const std::vector<Job>& jobs) {
+    AnnounceStandardOutput(jobs);
+    bool all_whole = true;
+    for (const Job& job : jobs) {
+      if (!CanOpen(job.source.path)) RefuseMissingInput(converter.message_end);
+      BeginStatusLine(job.source);
+      if (job.refusal != Refusal::None) {
+        WriteLine(job.RefusalText());
+        all_whole = false;
+        continue;
+      }
+      Conversion file = {parameters,      keyboard, job.source.name, default_rate, InputFile(job.source.path),
+                         job.OpenOutput()};
+      converter.convert(file);
+      file.output.Commit();
+      WriteLine(file.damage.empty() ? " -> OK" : file.damage);
+      all_whole = all_whole && file.damage.empty();
+    }
+    return all_whole;
+  }
+
+  // A line that is what the shell made of a wildcard may also be names typed one by one. Each match gets its
+  // own output, as the wildcard asks, but no output replaces a file that either reading takes as an input,
+  // and where the readings write different files, no output replaces a file at all.
+  bool ConvertListing(const ShellListing& listing, const Batch& typed) {
+    const Batch wildcard = WildcardBatch(listing, converter.input_extension);
+    std::vector<DirectoryEntry> inputs = wildcard.sources;
+    inputs.insert(inputs.end(), typed.sources.begin(), typed.sources.end());
+    const TypedReading other = {
+        FileWrites(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
+                              converter.onto_input, typed.sources)),
+        typed.sources.empty() || HasWildcards(typed.output_name) ? "" : typed.output_name};
+    // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
+    // output.
+    const std::vector<Job> jobs =
+        PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused, inputs);
+    if (jobs.empty()) {
+      Refuse(kFailedFile, "Fehler: ",
+             ListingText(listing, Concat(", und ", listing.wildcard, " trifft keine Quelldatei."),
+                         other.output_name));
+    }
+    const bool readings_differ = FileWrites(jobs) != other.writes;
+    const auto replaces_unasked = [&](const Job& job) {
+      return WritesFile(job) && job.target.Exists() && !other.writes.contains(WriteOf(job));
+    };
+    if (std::any_of(jobs.begin(), jobs.end(), replaces_unasked)) {
+      for (const Job& job : jobs) {
+        BeginStatusLine(job.source);
+        if (job.refusal != Refusal::None) {
+          WriteLine(job.RefusalText());
+        } else if (replaces_unasked(job)) {
+          WriteLine("Fehler: Die Zieldatei ", job.target.Host(), " gibt es schon und wird nicht ersetzt.");
+        } else {
+          WriteLine("Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.");
+        }
+      }
+      Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name));
+      return false;
+    }
+    const bool all_whole = Convert(jobs);
+    if (readings_differ) {
+      Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name));
+    }
+    return all_whole;
+  }
+};
 
 // Returns whether every file was whole.
 bool ForEachMatchingFile(const Parameters& parameters, const Converter& converter) {
-  Keyboard keyboard;
-  const auto default_rate =
-      converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt;
-  Batch batch = FindBatch(parameters, converter);
-  // As on DOS, a wildcard matches no directory.
-  std::erase_if(batch.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
-  if (batch.sources.empty() && batch.shell_wildcard) {
-    const std::string hint = batch.output_named_apart.empty()
-                                 ? ""
-                                 : Concat("\n", HowToNameAnOutput(": " + batch.output_named_apart));
-    Refuse(kFailedFile, ShellExpansionText(*batch.shell_wildcard), ", und keiner ist eine Quelldatei.", hint,
-           converter.message_end);
-  }
-  if (batch.sources.empty()) RefuseMissingInput(converter.message_end);
-
-  const OntoInput onto_input = batch.shell_wildcard ? OntoInput::Refused : converter.onto_input;
-  bool all_whole = true;
-  bool any_onto_input = false;
-  for (const Job& job : PlanJobs(batch.sources, batch.output_name, converter.output_extension, onto_input)) {
-    if (!CanOpen(job.source.path)) RefuseMissingInput(converter.message_end);
-    BeginStatusLine(job.source);
-    if (job.refusal != Refusal::None) {
-      WriteLine(job.RefusalText());
-      all_whole = false;
-      any_onto_input = any_onto_input || job.refusal == Refusal::OntoInput;
-      continue;
-    }
-    Conversion file = {parameters,      keyboard, job.source.name, default_rate, InputFile(job.source.path),
-                       job.OpenOutput()};
-    converter.convert(file);
-    file.output.Commit();
-    WriteLine(file.damage.empty() ? " -> OK" : file.damage);
-    all_whole = all_whole && file.damage.empty();
-  }
-  if (batch.shell_wildcard && any_onto_input) ShowHowToNameAnOutput(batch);
-  return all_whole;
+  BatchRun run = {
+      parameters, converter, Keyboard(),
+      converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt};
+  const Batch typed = TypedBatch(parameters, converter.input_extension);
+  if (const auto listing = ShellListingOf(parameters)) return run.ConvertListing(*listing, typed);
+  if (typed.sources.empty()) RefuseMissingInput(converter.message_end);
+  return run.Convert(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
+                                converter.onto_input, typed.sources));
 }
 
 }  // namespace
@@ -193,14 +265,17 @@ OutputFile Job::OpenOutput() const {
   return OutputFile(target);
 }
 
-std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
-                          std::string_view output_extension, OntoInput onto_input) {
-  std::set<std::optional<FileIdentity>> inputs;
-  bool output_appends_to_input = false;
-  for (const DirectoryEntry& source : sources) {
-    inputs.insert(source.path.Identity());
-    output_appends_to_input = output_appends_to_input || source.path.IsStandardOutput();
+std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
+                            std::string_view output_extension, OntoInput onto_input,
+                            const std::vector<DirectoryEntry>& inputs) {
+  std::set<std::optional<FileIdentity>> input_files;
+  bool appends_to_input = false;
+  for (const DirectoryEntry& input : inputs) {
+    input_files.insert(input.path.Identity());
+    appends_to_input = appends_to_input || input.path.IsStandardOutput();
   }
+  // An output name that still holds a wildcard names no file: each source gets its own.
+  const std::string named = HasWildcards(LastComponent(explicit_name)) ? "" : explicit_name;
   const DirectorySnapshot here(".");
   std::set<std::optional<FileIdentity>> planned_sources;
   std::set<std::string> derived_targets;
@@ -208,29 +283,45 @@ std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std:
   for (const DirectoryEntry& source : sources) {
     // A name given twice, or a wildcard that matches a file once more under another name.
     if (!planned_sources.insert(source.path.Identity()).second) continue;
-    Job job = {source, explicit_name.empty() ? DeriveOutputName(source, output_extension, here)
-                                             : NamedOutput(explicit_name, output_extension)};
-    const bool is_onto_input = explicit_name.empty()
-                                   ? job.target.IsSameFile(source.path)
-                                   : job.target.Exists() && inputs.contains(job.target.Identity());
-    if (is_onto_input) {
-      job.to_standard_output = onto_input == OntoInput::ToStandardOutput && !output_appends_to_input;
+    Job job = {source, named.empty() ? DeriveOutputName(source, output_extension, here)
+                                     : NamedOutput(named, output_extension)};
+    const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
+    if (named.empty() ? job.target.IsSameFile(source.path) : onto_input_file) {
+      job.to_standard_output = onto_input == OntoInput::ToStandardOutput && !appends_to_input;
       if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
+    } else if (onto_input_file) {
+      // A derived output onto another input of the batch, which would be gone before its turn.
+      job.refusal = Refusal::OntoInput;
     } else {
       job.to_standard_output = job.target.IsStandardOutput();
     }
-    const bool is_written = !job.to_standard_output && job.refusal == Refusal::None;
-    if (explicit_name.empty() && is_written && !derived_targets.insert(job.target.Host()).second) {
+    if (named.empty() && WritesFile(job) && !derived_targets.insert(job.target.Host()).second) {
       job.refusal = Refusal::WrittenBefore;
     }
-    if (job.to_standard_output || output_appends_to_input) SendTextsToStandardError();
     jobs.push_back(job);
   }
   return jobs;
 }
 
+void AnnounceStandardOutput(const std::vector<Job>& jobs) {
+  const bool any = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) {
+    return job.to_standard_output || job.source.path.IsStandardOutput();
+  });
+  if (any) SendTextsToStandardError();
+}
+
+std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
+                          std::string_view output_extension, OntoInput onto_input) {
+  std::vector<Job> jobs = PlanWrites(sources, explicit_name, output_extension, onto_input, sources);
+  AnnounceStandardOutput(jobs);
+  return jobs;
+}
+
 Path NamedOutput(const std::string& name, std::string_view extension) {
   const Path as_typed(name);
+  if (IsUnmatchedPattern(name)) {
+    Refuse(kBadArgument, "Fehler: ", name, " ist ein Platzhalter und nennt keine Zieldatei.\n");
+  }
   return as_typed.IsSpecialFile() || as_typed.IsStandardOutput() ? as_typed
                                                                  : WithDefaultExtension(name, extension);
 }
@@ -243,15 +334,21 @@ void RefuseOutputOntoInput(const Path& target, int exit_code) {
   Refuse(exit_code, OutputOntoInputText(target), "\n");
 }
 
-std::string ShellExpansionText(const std::string& wildcard) {
-  return Concat("Fehler: Die Namen sind, was die Shell aus ", wildcard, " macht");
+std::string ShellExpansionText(const ShellListing& listing) {
+  return Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
 }
 
-void RefuseShellExpansion(const Parameters& parameters, std::string_view output_extension) {
-  const auto wildcard = ShellWildcardOf(parameters);
-  if (!wildcard) return;
-  Refuse(kBadArgument, ShellExpansionText(*wildcard), ", und keiner ist die Zieldatei.\n",
-         HowToNameAnOutput(Concat(", etwa ./ziel", output_extension)), "\n");
+void RefuseShellExpansion(const Parameters& parameters, size_t places, std::string_view output_extension) {
+  const auto listing = ShellListingOf(parameters);
+  if (!listing) return;
+  const bool as_typed = listing->names.size() == places && listing->unmatched.empty();
+  const std::string how =
+      as_typed
+          ? Concat("Soll ", listing->names.back(),
+                   " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(listing->names.back()))
+          : Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ./ziel", output_extension);
+  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing),
+         ", und ein Platzhalter nennt keine Zieldatei.\n", how, "\n");
 }
 
 void RefuseMissingInput(std::string_view message_end) {

@@ -87,19 +87,29 @@ struct Job {
 };
 
 // Gives each source once its target: the explicit name, or else the source's own with the output extension,
-// in the current directory. A derived output may replace another input, but never its own source, and no two
-// sources get one. If any data is bound for standard output, all texts go to standard error from the banner
-// on, so this must be called before anything waits.
+// in the current directory. An output name with a wildcard names none. A derived output never replaces one of
+// the `inputs`, nor do two sources get one. Plans only: nothing is written or shown.
+std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
+                            std::string_view output_extension, OntoInput onto_input,
+                            const std::vector<DirectoryEntry>& inputs);
+
+// If any data is bound for standard output, all texts go to standard error from the banner on, so this must
+// be called before anything waits.
+void AnnounceStandardOutput(const std::vector<Job>& jobs);
+
+// `PlanWrites` for a batch of these sources alone, announced.
 std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                           std::string_view output_extension, OntoInput onto_input);
 
-// "Fehler: Die Namen sind, was die Shell aus *.wav macht"
-std::string ShellExpansionText(const std::string& wildcard);
+// Refuses names that are what the shell made of an unquoted wildcard, for a tool that takes no wildcard and
+// has `places` names on its line, the output last.
+void RefuseShellExpansion(const Parameters& parameters, size_t places, std::string_view output_extension);
 
-// Refuses names that are what the shell made of an unquoted wildcard, for a tool that takes one file.
-void RefuseShellExpansion(const Parameters& parameters, std::string_view output_extension);
+// "Die Namen sind, was die Shell aus *.wav macht"
+std::string ShellExpansionText(const ShellListing& listing);
 
-// Where an output that the user has named goes. Devices and pipes get no extension.
+// Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
+// file names none, and ends the program.
 Path NamedOutput(const std::string& name, std::string_view extension);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);

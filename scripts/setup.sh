@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CMAKE_GENERATOR=Ninja
 
 build_packages=(g++ cmake ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont)
-test_packages=(libgtest-dev libgmock-dev sox ffmpeg)
+test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
 is_provided() {

@@ -72,7 +72,7 @@ void ReplaceHeader(InputFile& input, OutputFile& output) {
 
 void ConvertAmigaRawToSnd(const Parameters& parameters) {
   StartConverter(" -=> Fernoks AmigaSND zu PcSND <=-", kUsage, BatchNeedsUsage(parameters));
-  RefuseShellExpansion(parameters, ".snd");
+  RefuseShellExpansion(parameters, 2, ".snd");
   const uint32_t start_offset = ParseStartOffset(parameters);
   const Job job = PlanAmigaJob(parameters);
   InputFile input(job.source.path);

@@ -87,7 +87,7 @@ void WriteSynFile(const SynFileHeader& header, const Path& target) {
 
 void BuildSynFromWavList(const Parameters& parameters) {
   StartConverter("Fernoks Lumbrek 1.00", kUsage, NeedsUsage(parameters, kNames));
-  RefuseShellExpansion(parameters, ".syn");
+  RefuseShellExpansion(parameters, 2, ".syn");
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
   if (!CanOpen(list)) Refuse(kBadArgument, kSynInputMissing);
   const Path target = NamedOutput(parameters[2], ".syn");

@@ -61,14 +61,15 @@ bool ExtractSynEntriesToWav(InputFile& input, SynFileHeader header) {
 
 // Of what the shell made of a wildcard, the one SYN file.
 std::string SynName(const Parameters& parameters) {
-  const auto wildcard = ShellWildcardOf(parameters);
-  if (!wildcard) return WithDefaultExtension(parameters[1], ".syn");
-  std::vector<std::string> names = FileParameters(parameters);
+  const auto listing = ShellListingOf(parameters);
+  if (!listing) return WithDefaultExtension(parameters[1], ".syn");
+  std::vector<std::string> names = listing->names;
   std::erase_if(names, [](const std::string& name) { return !ExtensionIs(name, ".syn"); });
   if (names.size() > 1) {
-    Refuse(kBadArgument, ShellExpansionText(*wildcard), ", und Ostrap zerlegt eine Datei.\n");
+    Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing), ", und Ostrap zerlegt eine Datei.\n",
+           "Eine davon angeben, etwa: ostrap ", names.front(), "\n");
   }
-  return names.empty() ? WithDefaultExtension(*wildcard, ".syn") : names.front();
+  return names.empty() ? WithDefaultExtension(listing->wildcard, ".syn") : names.front();
 }
 
 void SplitSynToWavs(const Parameters& parameters) {

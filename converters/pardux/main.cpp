@@ -90,7 +90,7 @@ void Mix(MixMethod method, std::vector<MixChannel>& channels, OutputFile& output
 
 void MixWavFiles(const Parameters& parameters) {
   StartConverter(" -=> Fernoks Pardux 1.01 <=-", kUsage, NeedsUsage(parameters, kOutputParameter));
-  RefuseShellExpansion(parameters, ".wav");
+  RefuseShellExpansion(parameters, kOutputParameter, ".wav");
   std::vector<MixChannel> channels = OpenChannels(parameters);
   if (parameters[kOutputParameter] == kLeftOut) Refuse(kBadArgument, "Soundfile - nicht erstellbar.");
 

@@ -63,7 +63,7 @@ void Morph(WavSource& first, WavSource& second, OutputFile& output) {
 
 void MorphWavFiles(const Parameters& parameters) {
   StartConverter(" -=> Fernoks Verwol 1.00 <=-", kUsage, NeedsUsage(parameters, kNames));
-  RefuseShellExpansion(parameters, ".wav");
+  RefuseShellExpansion(parameters, 3, ".wav");
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
   if (!FileExists(first_name) || !FileExists(second_name)) {

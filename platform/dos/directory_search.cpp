@@ -46,15 +46,48 @@ std::optional<std::vector<std::string>> AdjacentNames(const Parameters& paramete
   return std::vector<std::string>(first, end);
 }
 
-// The shell's own matching: "*" takes every name that does not begin with a dot, "*.EXT" those of them that
-// end in ".EXT", in that case.
+// How a shell may have been set to match names.
+struct ShellGlobbing {
+  bool dot_names;  // bash's dotglob, zsh's globdots
+  bool any_case;   // bash's nocaseglob
+};
+
+constexpr ShellGlobbing kShellGlobbings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+// The shell's own matching: "*" takes every name, "*.EXT" those that end in ".EXT".
 std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
-                                   std::optional<std::string> ending) {
+                                   const std::optional<std::string>& ending, ShellGlobbing globbing) {
+  const auto matches_ending = [&](const std::string& entry) {
+    if (!ending) return true;
+    if (!globbing.any_case) return entry.ends_with(*ending);
+    return entry.size() >= ending->size() &&
+           FoldCase(entry.substr(entry.size() - ending->size())) == FoldCase(*ending);
+  };
   std::set<std::string> matches;
   for (const std::string& entry : entries) {
-    if (!entry.starts_with('.') && (!ending || entry.ends_with(*ending))) matches.insert(entry);
+    if ((globbing.dot_names || !entry.starts_with('.')) && matches_ending(entry)) matches.insert(entry);
   }
   return matches;
+}
+
+bool AnyShellMatches(const std::vector<std::string>& entries, const std::optional<std::string>& ending,
+                     const std::set<std::string>& leaves) {
+  return std::any_of(std::begin(kShellGlobbings), std::end(kShellGlobbings), [&](ShellGlobbing globbing) {
+    return ShellMatches(entries, ending, globbing) == leaves;
+  });
+}
+
+// The pattern behind the directory part of which the leaves are every match, if there is one.
+std::optional<std::string> ShellPatternOf(const std::string& directory, const std::set<std::string>& leaves) {
+  const std::vector<std::string> entries =
+      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
+  const std::string& first = *leaves.begin();
+  const size_t dot = first.rfind('.');
+  if (dot != std::string::npos && dot > 0 && AnyShellMatches(entries, first.substr(dot), leaves)) {
+    return Concat('*', first.substr(dot));
+  }
+  if (AnyShellMatches(entries, std::nullopt, leaves)) return "*";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -94,9 +127,25 @@ std::vector<std::string> FileParameters(const Parameters& parameters) {
   return names;
 }
 
-std::optional<std::string> ShellWildcardOf(const Parameters& parameters) {
-  const auto names = AdjacentNames(parameters);
-  if (!names || names->size() < 2) return std::nullopt;
+bool IsUnmatchedPattern(const std::string& name) {
+  return HasWildcards(LastComponent(name)) && !Path::OnHost(name).Exists();
+}
+
+std::string ShellListing::Typed() const {
+  std::string typed = wildcard;
+  for (const std::string& pattern : unmatched) typed += Concat(' ', pattern);
+  return typed;
+}
+
+std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
+  auto names = AdjacentNames(parameters);
+  if (!names) return std::nullopt;
+  ShellListing listing;
+  while (!names->empty() && IsUnmatchedPattern(names->back())) {
+    listing.unmatched.insert(listing.unmatched.begin(), names->back());
+    names->pop_back();
+  }
+  if (names->size() < 2) return std::nullopt;
   // The shell writes each match behind the directory part of its pattern, and knows no separator but "/".
   const auto directory_part = [](const std::string& name) { return name.substr(0, name.rfind('/') + 1); };
   const std::string directory = directory_part(names->front());
@@ -107,15 +156,11 @@ std::optional<std::string> ShellWildcardOf(const Parameters& parameters) {
       return std::nullopt;
     }
   }
-  const std::string first = *leaves.begin();
-  const std::vector<std::string> entries =
-      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
-  const size_t dot = first.rfind('.');
-  if (dot != std::string::npos && dot > 0 && ShellMatches(entries, first.substr(dot)) == leaves) {
-    return Concat(directory, '*', first.substr(dot));
-  }
-  if (ShellMatches(entries, std::nullopt) == leaves) return Concat(directory, '*');
-  return std::nullopt;
+  const auto pattern = ShellPatternOf(directory, leaves);
+  if (!pattern) return std::nullopt;
+  listing.wildcard = directory + *pattern;
+  listing.names = std::move(*names);
+  return listing;
 }
 
 bool LooksLikeSwitch(std::string_view parameter) {

@@ -34,12 +34,27 @@ std::vector<std::string> FileParameters(const Parameters& parameters);
 // Whether the parameter has the form of a switch: "-x", or "/x" without a dot or a second slash.
 bool LooksLikeSwitch(std::string_view parameter);
 
-// The wildcard, "*" or "*.EXT" behind the names' directory part, of which the file parameters are what an
-// unquoted one becomes in the shell: one after another, each once, written with one and the same directory
-// part, and every entry of that directory that the shell's pattern matches, none left out and none added. The
-// shell matches case by case and leaves out names that begin with a dot. Where both patterns fit, "*.EXT" is
-// taken. It takes one directory listing, and only for two names or more.
-std::optional<std::string> ShellWildcardOf(const Parameters& parameters);
+// A name that holds "*" or "?" and names no file: what a shell passes on for a pattern that matched nothing.
+bool IsUnmatchedPattern(const std::string& name);
+
+// What the shell made of an unquoted "*" or "*.EXT", with the patterns behind it that matched nothing.
+struct ShellListing {
+  std::string wildcard;                // "sub/*.wav": the names' directory part and the pattern.
+  std::vector<std::string> names;      // Its matches, as the shell wrote them.
+  std::vector<std::string> unmatched;  // "*.wav" in `bolvek *.sam *.wav` where there is no WAV yet.
+
+  // What the user typed, as far as it can be told: "*.sam *.wav".
+  std::string Typed() const;
+};
+
+// The listing of which the file parameters are what an unquoted "*" or "*.EXT" becomes in a shell: one after
+// another, each once, written with one and the same directory part, and every entry of that directory that
+// the shell's pattern matches, none left out and none added. Shells differ in what they match: by default a
+// name that begins with a dot is left out and the ending compared case by case, but bash's dotglob and zsh's
+// globdots take the dot names too, and nocaseglob ignores case; any of these fits. Where both patterns fit,
+// "*.EXT" is taken. Unmatched patterns may follow. It takes one directory listing, and only for two names or
+// more.
+std::optional<ShellListing> ShellListingOf(const Parameters& parameters);
 
 // Takes names as what the shell made of one wildcard, if there are several and all of them exist.
 // Where their extensions differ, the wildcard was "*" and only the default extension counts.

@@ -1,6 +1,7 @@
 // What the converters make of a line that the shell has expanded: `bolvek *` beside a WAV must not write over
 // it.
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -78,13 +79,39 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
        command + "*" + Upper(listed) + tool.options,
        {"X" + out, "Y" + out}},
   };
+  // A dot name is what bash's dotglob makes of "*" too. A tool that takes names without an extension finds
+  // none among them.
+  const bool takes_listed = !in.empty();
+  lines.push_back({{{".x" + listed, tool.input}, {"a" + other, Noise(9)}},
+                   "bash -O dotglob -c '" + command + "*" + tool.options + "'",
+                   takes_listed ? std::set<std::string>{".x" + out} : std::set<std::string>{},
+                   takes_listed ? 0 : 2});
   // Bremix has no place for an output name.
-  if (tool.program != std::string("bremix")) {
-    const std::string named = "out" + Lower(out);
-    lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
-                     command + "x" + in + " " + named + tool.options,
-                     {named}});
-  }
+  if (tool.program == std::string("bremix")) return lines;
+  const std::string named = "out" + Lower(out);
+  lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
+                   command + "x" + in + " " + named + tool.options,
+                   {named}});
+  // Typed once more beside the first run's output, the line is what the shell makes of "*": the wildcard
+  // writes a new file, and the line says how the output is named.
+  const std::string how =
+      "Soll out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./out" + out + "\n";
+  lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
+                   command + "in" + listed + " out" + out + tool.options,
+                   takes_listed ? std::set<std::string>{"in" + out} : std::set<std::string>{},
+                   takes_listed ? 0 : 2,
+                   how});
+  // Read as the wildcard, the line would write over the current folder's files; read as typed, over
+  // sub/out. Neither is written.
+  lines.push_back(
+      {{{"sub/in" + listed, tool.input},
+        {"sub/out" + out, kStale},
+        {"in" + out, kStale},
+        {"out" + out, kStale}},
+       command + "sub/in" + listed + " sub/out" + out + tool.options,
+       {},
+       2,
+       "Soll sub/out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./sub/out" + out + "\n"});
   return lines;
 }
 
@@ -114,23 +141,81 @@ const Line kOtherLines[] = {
      2,
      "A.WAV          Fehler: Die Zieldatei a.wav ist zugleich eine Eingabedatei.\n"
      "B.WAV          Fehler: Die Zieldatei b.wav ist zugleich eine Eingabedatei.\n"
-     "Die Namen sind, was die Shell aus *.wav macht. Eine vorhandene Zieldatei mit Verzeichnis angeben: "
-     "./b.wav\n"},
+     "Die Namen sind, was die Shell aus *.wav macht, und gelten als *.wav.\n"
+     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "tirvan a.wav b.wav", {}, 2},
+    // A name missing from the listing: the line was typed.
+    {{{"a.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}, {"b.wav", kWav}, {"c.wav", kWav}},
+     "tirvan a.wav b.wav",
+     {"b.wav"}},
+    // A link is matched like its file, and converted once.
+    {{{"a.sam", Noise(8)}}, "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e", {"a.wav"}},
+    // Other shells and settings: zsh's globdots, bash's nocaseglob.
+    {{{".x.sam", Noise(8)}, {"a.wav", kWav}}, "zsh -c 'setopt globdots; bolvek *'", {".x.wav"}},
+    {{{"A.RAW", Noise(8)}, {"a.raw", Noise(9)}, {"n.txt", Noise(9)}},
+     "bash -O nocaseglob -c 'quabel *.raw'",
+     {"A.sgn", "a.sgn"}},
+    {{{"A.RAW", Noise(8)}, {"a.raw", Noise(9)}, {"n.txt", Noise(9)}},
+     "bash -O nocaseglob -c 'pelvor *.raw -r8000'",
+     {"A.snd", "a.snd"}},
+    {{{"A.RAW", Noise(8)}, {"a.raw", Noise(9)}, {"n.txt", Noise(9)}},
+     "bash -O nocaseglob -c 'frelox *.raw'",
+     {},
+     1},
+    {{{"A.TXT", AsBytes("a.wav")}, {"a.txt", AsBytes("a.wav")}, {"a.wav", kWav}},
+     "bash -O nocaseglob -c 'lumbrek *.txt'",
+     {},
+     1},
+    {{{"A.WAV", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"n.txt", Noise(9)}},
+     "bash -O nocaseglob -c 'verwol *.wav'",
+     {},
+     1},
+    {{{"A.WAV", kWav},
+      {"b.wav", kWav},
+      {"c.wav", kWav},
+      {"d.wav", kWav},
+      {"e.WAV", kWav},
+      {"n.txt", Noise(9)}},
+     "bash -O nocaseglob -c 'pardux *.wav'",
+     {},
+     1},
+    {{{".a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "bash -O dotglob -c 'verwol *'", {}, 1},
+    {{{".a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}, {"e.wav", kWav}},
+     "bash -O dotglob -c 'pardux *'",
+     {},
+     1},
+    {{{".x", Noise(8)}, {"y", Noise(9)}}, "bash -O dotglob -c 'frelox *'", {}, 1},
+    // A pattern that matched nothing is passed on as it stands: a wildcard, never an output's name.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek *.sam *.wav", {"a.wav", "b.wav"}},
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw *.snd", {}, 1},
+    {{{"x", Noise(8)}}, "frelox x '*.snd'", {"x.snd"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol a.wav b.wav '*.wav'", {}, 1},
+    // A one-file tool's second run names its output in the message.
+    {{{"in.raw", Noise(8)}, {"out.snd", kStale}},
+     "frelox in.raw out.snd",
+     {},
+     1,
+     "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
+     "Soll out.snd die Zieldatei sein, so mit Verzeichnis angeben: ./out.snd\n"},
+    {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}}, "yorvel x out.snd", {"x.snd"}, 0, "./out.snd\n"},
+    // A derived output never replaces another input, nor a quoted wildcard's match.
+    {{{"x.w16", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}, {"x.wav", kWav}}, "tirvan 'x*.*'", {}, 2},
+    {{{"x.sam", Noise(8)}, {"x.wav", kWav}}, "bolvek '*.*'", {}, 2},
+    {{{"a.vmf", {8, 0x80, 0xFF}}, {"a.wav", kWav}}, "fenrow2 '*.*'", {}, 2},
     // Where none of the shell's names is an input, the line was meant as "in out".
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}},
      "pelvor x.raw x.snd -r8000",
      {},
      2,
-     "Fehler: Die Namen sind, was die Shell aus * macht, und keiner ist eine Quelldatei.\n"
-     "Eine vorhandene Zieldatei mit Verzeichnis angeben: ./x.snd"},
+     "Fehler: Die Namen sind, was die Shell aus * macht, und * trifft keine Quelldatei.\n"
+     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: ./x.snd\n"},
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
     // The shell writes no name twice, and matches directories, which a wildcard here does not.
     {{{"x", Noise(8)}, {"out.snd", kStale}}, "frelox x x", {"x.snd"}},
     {{{"a.sam", Noise(8)}, {"b.wav", kWav}},
      "mkdir 0.sam && bolvek *; e=$?; rmdir 0.sam; exit $e",
      {"a.wav"}},
-    {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {"x.snd"}, 2},
+    {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {}, 2},
     {{{"a.snd", Noise(8)}, {"b.snd", Noise(9)}}, "pelvor *.snd -r8000", {}, 2},
     // A second existing name of the input's kind is another input, also where the folder holds more.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"n.txt", Noise(9)}},
@@ -141,8 +226,8 @@ const Line kOtherLines[] = {
      "frelox *",
      {},
      1,
-     "Fehler: Die Namen sind, was die Shell aus * macht, und keiner ist die Zieldatei.\n"
-     "Eine vorhandene Zieldatei mit Verzeichnis angeben, etwa ./ziel.snd\n"},
+     "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
+     "Soll x die Zieldatei sein, so mit Verzeichnis angeben: ./x\n"},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox *.iff -f", {}, 1},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox a.iff ./b.iff", {"b.iff"}},
     {{{"x", Noise(8)}, {"out.snd", kStale}, {"n.txt", Noise(9)}}, "frelox x out.snd", {"out.snd"}},
@@ -159,8 +244,21 @@ const Line kOtherLines[] = {
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"l.txt", AsBytes("a.wav")}}, "lumbrek *", {}, 1},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"l.txt", AsBytes("a.wav")}}, "lumbrek l.txt ./b.wav", {"b.wav"}},
     {{{"0001.wav", kStale}, {"x.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}}, "ostrap *", {"0001.wav"}},
-    {{{"a.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}, {"b.syn", Noise(9)}}, "ostrap *", {}, 1},
+    {{{"a.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}, {"b.syn", Noise(9)}},
+     "ostrap *",
+     {},
+     1,
+     "Eine davon angeben, etwa: ostrap a.syn\n"},
 };
+
+// The files of the working directory and of its folders.
+std::set<std::string> AllFiles() {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    if (!entry.is_directory()) files.insert(entry.path().lexically_relative(".").string());
+  }
+  return files;
+}
 
 using ShellWildcards = ProgramTest;
 
@@ -191,7 +289,6 @@ TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
     std::set<std::string> expected;
     for (const auto& entry : line.folder) expected.insert(entry.first);
     expected.insert(line.outputs.begin(), line.outputs.end());
-    const Words files = Files();
-    EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected);
+    EXPECT_EQ(AllFiles(), expected);
   }
 }

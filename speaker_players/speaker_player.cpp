@@ -134,8 +134,8 @@ void SpeakerPlayerMain(const Parameters& parameters, const SpeakerPlayerVersion&
   Machine machine(Outlets::FromSettings);
   machine.Install<Speaker>();
   const FarPointer sample_image = LoadSampleImage(machine.memory, std::move(file), version);
-  PlayImage(machine, request.file_name, machine.memory.BlockFrom(sample_image), request.pace, ChooseMethod(parameters, version),
-            version);
+  PlayImage(machine, request.file_name, machine.memory.BlockFrom(sample_image), request.pace,
+            ChooseMethod(parameters, version), version);
   if (!DosRelease(machine.memory, sample_image)) {
     Refuse(kExitReleaseFailed, "Speicher konnte nicht freigegeben werden.\n");
   }

@@ -70,7 +70,8 @@ void Machine::OpenOutlets() {
 void Machine::BeginPlaying(const Path& file) {
   if (!recorder_) return;
   if (recorder_->Replaces(file) || recorder_->ReplacesAnInput()) {
-    RefuseSetting("FERNOKS_AUDIO", "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+    RefuseSetting("FERNOKS_AUDIO",
+                  "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
   }
   recorder_->Keep();
 }

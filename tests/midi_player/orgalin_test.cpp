@@ -319,8 +319,8 @@ TEST_F(Orgalin, AnUnusableFontIsOneLineAndMattersOnlyWhenANoteIsToBeHeard) {
   for (const std::string font : {"missing.sf2", "noise.sf2", "cut.sf2"}) {
     const RunOptions options = {.environment = {{"FERNOKS_SOUNDFONT", font}}};
     // Before anything plays, so that no recording is made.
-    const Outcome refused = Run({"orgalin", "a"}, {.environment = {{"FERNOKS_SOUNDFONT", font},
-                                                                    {"FERNOKS_AUDIO", "sound.wav"}}});
+    const Outcome refused =
+        Run({"orgalin", "a"}, {.environment = {{"FERNOKS_SOUNDFONT", font}, {"FERNOKS_AUDIO", "sound.wav"}}});
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_THAT(refused.err,
                 testing::MatchesRegex("FERNOKS_SOUNDFONT=" + font + " ist nicht verwendbar: [^\n]*\n"));

@@ -56,6 +56,7 @@ class CmfBrowser {
 
  private:
   void PlayOneCmf(const Path& file) {
+    if (machine_.RecordsOnto(file)) return WriteLine(" skipped. (Ziel der Aufnahme)");
     deck_.LoadAndPlay(file);
     const Key command = AwaitLastCommand();
     if (command == 'C') Copy(file);

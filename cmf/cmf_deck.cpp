@@ -13,6 +13,7 @@ CmfMachine::CmfMachine(Outlets outlets, const CmfUnitTraits& unit) : Machine(out
 
 void CmfDeck::LoadAndPlay(const Path& file) {
   Check(unit_.LoadCmfFile(image_, file));
+  machine_.BeginPlaying(file);
   Start();
 }
 

@@ -21,7 +21,7 @@ class CmfDeck {
   // In a report, `error_separator` stands between the number and the text.
   CmfDeck(Machine& machine, const Parameters& parameters, const CmfUnitTraits& unit,
           std::string_view error_separator)
-      : unit_(machine, parameters, unit), error_separator_(error_separator) {}
+      : machine_(machine), unit_(machine, parameters, unit), error_separator_(error_separator) {}
 
   void RequireDriver() const { Check(unit_.FmDriverActive); }
   bool IsPlaying() const { return unit_.CmfStatusByte() != kFmStatusStopped; }
@@ -36,6 +36,7 @@ class CmfDeck {
   void Check(bool succeeded) const;
   [[noreturn]] void FailWithCmfError() const;
 
+  Machine& machine_;
   CmfUnit unit_;
   std::string_view error_separator_;
   FarPointer image_;

@@ -32,14 +32,15 @@ bool MidiSequencer::PlayOneMidi(const Path& path) {
     WriteLine("Nicht genug Speicher frei.");
     return false;
   }
-  const bool has_played = PlayImage(machine_.memory.BlockFrom(midi_image));
+  const bool has_played = PlayImage(machine_.memory.BlockFrom(midi_image), path);
   if (!DosRelease(machine_.memory, midi_image)) FatalError("Speicherfehler");
   return has_played;
 }
 
-bool MidiSequencer::PlayImage(MidiImage image) {
+bool MidiSequencer::PlayImage(MidiImage image, const Path& path) {
   auto score = ReadMidiChunks(image, options_.speed_factor);
   if (!score) return false;
+  machine_.BeginPlaying(path);
   if (options_.listing == MidiListing::AllEvents) WriteLine(kMidiEventHeading);
   const bool kept_step = PlayScore(*score);
   if (!kept_step) WriteLine(kMidiOutOfStep);

@@ -34,7 +34,7 @@ class MidiSequencer {
  private:
   static constexpr int kFullVolume = 100;
 
-  bool PlayImage(MidiImage image);
+  bool PlayImage(MidiImage image, const Path& path);
   bool PlayScore(MidiScore& score);
   bool PlayPass(MidiScore& score, int32_t ticks_waited);
   bool PlayEvent(MidiTrackEvent event, size_t track_number, MidiTempo& tempo);

@@ -86,6 +86,7 @@ class SampleBrowser {
   }
 
   void PlayOne(const DirectoryEntry& file) {
+    if (player_.RecordsOnto(file.path)) return WriteLine(" skipped. (Ziel der Aufnahme)");
     if (const SoundFault error = (player_.*traits_.load)(file.path); error != SoundFault::None) {
       return WriteLine(SkipReason(error));
     }

@@ -32,6 +32,7 @@ void SamplePlayer::CheckRequirements() {
 }
 
 SoundFault SamplePlayer::LoadWav(const Path& file) {
+  loaded_file_ = file;
   if (FileSizeOf(file) < kTooLongToLoad) {
     image_ = engine_.LoadWavAsVoc(file);
     if (engine_.SoundError != SoundFault::NoMemory) return engine_.SoundError;
@@ -41,12 +42,14 @@ SoundFault SamplePlayer::LoadWav(const Path& file) {
 }
 
 SoundFault SamplePlayer::LoadVoc(const Path& file) {
+  loaded_file_ = file;
   if (FileSizeOf(file) >= kTooLongToLoad) return SoundFault::NoMemory;
   image_ = engine_.LoadVoc(file);
   return engine_.SoundError;
 }
 
 void SamplePlayer::Start() {
+  if (loaded_file_) machine_.BeginPlaying(*loaded_file_);
   if (image_) engine_.PlaySample(*image_);
   if (streamed_file_ && !engine_.PlayWavFromDisk(*streamed_file_)) ReportSoundError();
 }
@@ -66,6 +69,7 @@ void SamplePlayer::Close() {
   if (image_ && !engine_.ReleaseSoundBlock(*image_)) ReportSoundError();
   image_.reset();
   streamed_file_.reset();
+  loaded_file_.reset();
 }
 
 void SamplePlayer::Stop() {

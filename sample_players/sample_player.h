@@ -34,6 +34,9 @@ class SamplePlayer {
   void Replay();
   void Close();
 
+  // Whether FERNOKS_AUDIO records onto that file, which therefore must not be played.
+  bool RecordsOnto(const Path& file) const { return machine_.RecordsOnto(file); }
+
   bool SoundIsOver() const { return engine_.SoundStatus == SoundState::Idle; }
 
   // One turn of a key loop. Unless `waits_after_sound`, it does not wait for a key when the sound is over.
@@ -58,4 +61,5 @@ class SamplePlayer {
   SampleEngine engine_;
   std::optional<VocImage> image_;
   std::optional<Path> streamed_file_;
+  std::optional<Path> loaded_file_;
 };

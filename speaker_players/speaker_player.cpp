@@ -109,7 +109,7 @@ uint32_t CheckedCount(const PlayMethod& method, SpeakerPace pace) {
   return method.count_for(pace);
 }
 
-void PlayImage(Machine& machine, Bytes image, SpeakerPace pace, const PlayMethod& method,
+void PlayImage(Machine& machine, const Path& file, Bytes image, SpeakerPace pace, const PlayMethod& method,
                const SpeakerPlayerVersion& version) {
   Bytes samples = version.plays_first_segment_only ? Slice(image, 0, kFirstSegmentSize) : image;
   if (const auto format = version.detect_voc ? DetectSampleFormat(image, version.detect_voc) : std::nullopt) {
@@ -120,6 +120,7 @@ void PlayImage(Machine& machine, Bytes image, SpeakerPace pace, const PlayMethod
   const uint32_t count = CheckedCount(method, pace);
   if (!machine.RequireSound()) Halt(kExitCannotPlay);
   if (IsLongSample(image.size())) WriteLine("Spiele Sounddaten...");
+  machine.BeginPlaying(file);
   method.play(machine, samples, count);
 }
 
@@ -133,8 +134,8 @@ void SpeakerPlayerMain(const Parameters& parameters, const SpeakerPlayerVersion&
   Machine machine(Outlets::FromSettings);
   machine.Install<Speaker>();
   const FarPointer sample_image = LoadSampleImage(machine.memory, std::move(file), version);
-  PlayImage(machine, machine.memory.BlockFrom(sample_image), request.pace, ChooseMethod(parameters, version),
-            version);
+  PlayImage(machine, request.file_name, machine.memory.BlockFrom(sample_image), request.pace,
+            ChooseMethod(parameters, version), version);
   if (!DosRelease(machine.memory, sample_image)) {
     Refuse(kExitReleaseFailed, "Speicher konnte nicht freigegeben werden.\n");
   }

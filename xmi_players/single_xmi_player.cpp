@@ -101,6 +101,7 @@ class SingleXmiPlayer {
   }
 
   void Start() {
+    player_.machine.BeginPlaying(xmi_.path);
     Require(player_.Start());
     engine_.SetXmiVolume(volume_);
     is_empty_ = false;

@@ -95,6 +95,7 @@ void XmiBrowser::WalkOnce(const Path& bank) {
 }
 
 void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
+  if (player_.machine.RecordsOnto(file.path)) return Write(" skipped. (Ziel der Aufnahme)");
   const int count = engine_.GetXmiSequenceCount(file.path);
   if (options_.LongMode) ClearScreen();
   for (int index = 0; index < std::max(count, 1); ++index) {
@@ -106,6 +107,7 @@ void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
       Write("\n       ", file.name, " hat mehrere Tracks: Track ", index + 1, " von ", count);
     }
 
+    player_.machine.BeginPlaying(file.path);
     const std::optional<Key> command = PlaySequence(file);
     if (!command) return PrintMusicError();
     RunFileCommand(*command, file.path);

@@ -56,10 +56,15 @@ std::vector<DirectoryEntry> FilesToPlay(const Parameters& parameters) {
   return *files;
 }
 
-// False if any of them failed.
-bool PlayFiles(MidiSequencer& sequencer, const std::vector<DirectoryEntry>& files) {
+// False if any of them failed or was passed over.
+bool PlayFiles(const Machine& machine, MidiSequencer& sequencer, const std::vector<DirectoryEntry>& files) {
   bool all_played = true;
   for (const DirectoryEntry& file : files) {
+    if (machine.RecordsOnto(file.path)) {
+      WriteLine(kTitle, kMpuOutputVersion, " -> ", file.name, " <- übersprungen (Ziel der Aufnahme)");
+      all_played = false;
+      continue;
+    }
     do {
       WriteLine(kTitle, kMpuOutputVersion, " -> ", file.name, " <- ");
       if (!sequencer.PlayOneMidi(file.path)) all_played = false;
@@ -85,7 +90,7 @@ void MidiPlayerMain(const Parameters& parameters) {
   const auto files = FilesToPlay(parameters);
   if (files.empty()) Refuse(kExitNothingToPlay, kSourceNotFound, '\n');
   MidiSequencer sequencer(machine, output, ReadOptions(parameters));
-  if (!PlayFiles(sequencer, files)) Halt(kExitFileFailed);
+  if (!PlayFiles(machine, sequencer, files)) Halt(kExitFileFailed);
 }
 
 }  // namespace

@@ -30,9 +30,14 @@ void Synthesizer::Receive(Bytes bytes) {
   for (const uint8_t byte : bytes) Receive(byte);
 }
 
+// A font that cannot be used has to end the program as the card is set up, before anything plays and is
+// recorded, not at the first note.
 void Synthesizer::Reset() {
   parser_ = {};
-  if (!voices_) return;
+  if (!voices_) {
+    if (machine_.mixer.IsAudible()) voices_.emplace().RequireFont();
+    return;
+  }
   Render();
   voices_->ReleaseNotes();
   reset_is_due_ = true;

@@ -157,11 +157,13 @@ Path OutputFile::FlushToDisk() {
   return draft_.value_or(target_);
 }
 
+bool OutputFile::ReplacesAnInput() const { return draft_ && WasRead(target_); }
+
 void OutputFile::Commit() {
   CheckSignals();
   if (!file_.Close()) SystemCallFailed(DosError::WriteFault, target_.Host());
   if (!draft_) return;
-  if (WasRead(target_)) {
+  if (ReplacesAnInput()) {
     RuntimeError(DosError::AccessDenied, target_.Host(), "Das Ziel ist eine der Eingabedateien");
   }
   if (std::rename(draft_->Host().c_str(), target_.Host().c_str()) != 0) {

@@ -65,6 +65,10 @@ class OutputFile {
 
   void Commit();
 
+  // Whether `Commit` would replace that file, or one that this program has read.
+  bool Replaces(const Path& file) const { return draft_ && target_.IsSameFile(file); }
+  bool ReplacesAnInput() const;
+
  private:
   OutputFile(std::string name, Descriptor file)
       : target_(Path::OnHost(std::move(name))), file_(std::move(file)) {}

@@ -29,6 +29,11 @@ void SettingFile::Finish(Bytes head) {
   file_->Commit();
 }
 
+void SettingFile::Drop() {
+  has_failed_ = true;
+  file_.reset();
+}
+
 void SettingFile::Flush() {
   if (has_failed_) return;
   // A signal must not come between these bytes and the file: what was recorded so far is to be kept.

@@ -15,6 +15,11 @@ class SettingFile {
   void Flush();
   // `head` replaces the first bytes, where that is possible.
   void Finish(Bytes head = {});
+  // Leaves the earlier file of its name as it was, and takes nothing more.
+  void Drop();
+
+  bool Replaces(const Path& file) const { return file_ && file_->Replaces(file); }
+  bool ReplacesAnInput() const { return file_ && file_->ReplacesAnInput(); }
 
  private:
   std::optional<OutputFile> file_;

@@ -44,4 +44,10 @@ void WavRecorder::Play(std::span<const int16_t> samples) {
   file_.Write(block_);
 }
 
-void WavRecorder::Finish() { file_.Finish(Head(data_length_)); }
+void WavRecorder::Finish() {
+  if (is_kept_) {
+    file_.Finish(Head(data_length_));
+  } else {
+    file_.Drop();
+  }
+}

@@ -7,7 +7,6 @@
 #include "platform/dos/console.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/signals.h"
-#include "platform/host/wav_recorder.h"
 
 using namespace std::chrono_literals;
 
@@ -62,8 +61,19 @@ void Machine::OpenOutlets() {
     mixer.SetOutput(OpenSoundDevice());
     has_sound_device_ = mixer.IsAudible();
   } else if (audio != "none") {
-    mixer.SetOutput(std::make_unique<WavRecorder>());
+    auto recorder = std::make_unique<WavRecorder>();
+    recorder_ = recorder.get();
+    mixer.SetOutput(std::move(recorder));
   }
+}
+
+void Machine::BeginPlaying(const Path& file) {
+  if (!recorder_) return;
+  if (recorder_->Replaces(file) || recorder_->ReplacesAnInput()) {
+    RefuseSetting("FERNOKS_AUDIO",
+                  "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+  }
+  recorder_->Keep();
 }
 
 void Machine::ConnectSoundCard(Device& card, uint16_t first_port, int count) {

@@ -13,6 +13,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/mixer.h"
 #include "platform/host/setting_file.h"
+#include "platform/host/wav_recorder.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/bus.h"
 #include "platform/pc/dma_controller.h"
@@ -51,6 +52,14 @@ class Machine : public Bus, public Background {
   bool RequireSound();
 
   bool UsesSettings() const { return outlets_ == Outlets::FromSettings; }
+
+  // A frame calls this as each file begins to play. From the first call on, a recording is kept however the
+  // program ends; one that ends before leaves an earlier file of the recording's name as it was. A recording
+  // that would replace the file, or anything else that the program has read, ends the program here, before
+  // it plays.
+  void BeginPlaying(const Path& file);
+  // Whether the recording would replace that file. A walk passes over it.
+  bool RecordsOnto(const Path& file) const { return recorder_ && recorder_->Replaces(file); }
 
   // For a device whose output leaves at once, not through the mixer: waits until the host's clock has reached
   // the machine's. From the first call on, that clock sets the pace in place of a sound device. Does nothing
@@ -116,6 +125,7 @@ class Machine : public Bus, public Background {
   bool has_sound_device_ = false;
   bool has_told_of_missing_sound_ = false;
   std::optional<HostClock> host_clock_;
+  WavRecorder* recorder_ = nullptr;
   std::optional<SettingFile> trace_;
   std::vector<std::unique_ptr<Device>> cards_;
   std::optional<ExitProcedure> finish_trace_;

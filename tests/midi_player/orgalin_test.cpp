@@ -318,10 +318,14 @@ TEST_F(Orgalin, AnUnusableFontIsOneLineAndMattersOnlyWhenANoteIsToBeHeard) {
   Put("cut.sf2", ByteWriter().Text("RIFF").Le32(5000).Text("sfbkLIST").Done());
   for (const std::string font : {"missing.sf2", "noise.sf2", "cut.sf2"}) {
     const RunOptions options = {.environment = {{"FERNOKS_SOUNDFONT", font}}};
-    const Performance played = Play({"orgalin", "a"}, "", options);
-    EXPECT_EQ(played.exit_code, 1);
-    EXPECT_THAT(played.err,
+    // Before anything plays, so that no recording is made.
+    const Outcome refused =
+        Run({"orgalin", "a"}, {.environment = {{"FERNOKS_SOUNDFONT", font}, {"FERNOKS_AUDIO", "sound.wav"}}});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_THAT(refused.err,
                 testing::MatchesRegex("FERNOKS_SOUNDFONT=" + font + " ist nicht verwendbar: [^\n]*\n"));
+    EXPECT_THAT(refused.out, Not(HasSubstr("a.mid")));
+    EXPECT_THAT(Files(), ElementsAre("a.mid", "cut.sf2", "noise.sf2"));
     EXPECT_EQ(Play({"orgalin", "a", "-test"}, "", options).exit_code, 0);
     EXPECT_EQ(Run({"orgalin", "a"}, options).exit_code, 0);
   }

@@ -112,6 +112,8 @@ TEST_F(SamplePlayers, ShowTheLineAgainAfterShellHelpAndVersion) {
 
 TEST_F(SamplePlayers, NeverRecordOverTheFileThatTheyPlay) {
   Put("a.wav", kWav);
-  EXPECT_EQ(Run({"zirpon", "a"}, {.environment = {{"FERNOKS_AUDIO", "A.WAV"}}}).exit_code, 5);
+  const Outcome refused = Run({"zirpon", "a"}, {.environment = {{"FERNOKS_AUDIO", "A.WAV"}}});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, StartsWith("FERNOKS_AUDIO=A.WAV ist nicht verwendbar"));
   EXPECT_EQ(Get("a.wav"), kWav);
 }

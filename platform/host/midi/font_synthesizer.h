@@ -7,11 +7,13 @@
 #include "platform/host/midi/midi_message.h"
 
 // FluidSynth with the font that FERNOKS_SOUNDFONT names, or else the system's General MIDI font. The font is
-// loaded when the first instrument is needed; if that fails, the program ends.
+// loaded when the first instrument is needed, or by `RequireFont`; if that fails, the program ends.
 class FontSynthesizer {
  public:
   FontSynthesizer();
   ~FontSynthesizer();
+
+  void RequireFont();
 
   // A whole message, as `MidiParser` delivers it.
   void Handle(Bytes message);
@@ -29,7 +31,6 @@ class FontSynthesizer {
   struct Library;
 
   void HandleChannelMessage(MidiChannelMessage message);
-  void RequireFont();
 
   std::unique_ptr<Library> library_;
   bool has_font_ = false;

@@ -24,6 +24,7 @@ class MidiMachine : public ProgramTest {
       machine.Install<Mpu401>();
       machine.Out(kControl, 0xFF);
       machine.Out(kControl, 0x3F);
+      machine.BeginPlaying(Path("music.mid"));
       play(machine);
     });
     for (const auto& [name, value] : settings) unsetenv(name.c_str());

@@ -117,7 +117,9 @@ TEST_F(RecordingRule, OnlyARunThatHasBegunToPlayReplacesTheEarlierTake) {
       EXPECT_EQ(outcome.exit_code, 1) << line;
       EXPECT_THAT(outcome.err, HasSubstr("FERNOKS_AUDIO=" + path + " ist nicht verwendbar")) << line;
     }
-    if (take == PassedOver) EXPECT_THAT(outcome.out, HasSubstr("(Ziel der Aufnahme)")) << line;
+    if (take == PassedOver) {
+      EXPECT_THAT(outcome.out, HasSubstr("(Ziel der Aufnahme)")) << line;
+    }
     EXPECT_THAT(Scrap(Outside("")), IsEmpty()) << line;
     EXPECT_THAT(Scrap("."), IsEmpty()) << line;
     if (is_new) std::filesystem::remove(path);

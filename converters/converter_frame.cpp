@@ -158,9 +158,10 @@ struct BatchRun {
     const std::vector<Job> jobs =
         PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused, inputs);
     if (jobs.empty()) {
-      Refuse(kFailedFile, "Fehler: ",
-             ListingText(listing, Concat(", und ", listing.wildcard, " trifft keine Quelldatei."),
-                         other.output_name));
+      const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
+      Refuse(
+          kFailedFile, "Fehler: ",
+          ListingText(listing, Concat(", und ", searched, " trifft keine Quelldatei."), other.output_name));
     }
     const bool readings_differ = FileWrites(jobs) != other.writes;
     const auto replaces_unasked = [&](const Job& job) {
@@ -180,11 +181,12 @@ struct BatchRun {
       Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name));
       return false;
     }
-    const bool all_whole = Convert(jobs);
+    // Said first, so that it stands also above a file that ends the batch.
+    AnnounceStandardOutput(jobs);
     if (readings_differ) {
       Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name));
     }
-    return all_whole;
+    return Convert(jobs);
   }
 };
 
@@ -255,6 +257,8 @@ std::string Job::RefusalText() const {
     case Refusal::WrittenBefore:
       return Concat("Fehler: Die Zieldatei ", target.Host(), " wurde soeben erzeugt und wird für ",
                     source.path.Host(), " nicht überschrieben.");
+    case Refusal::NotNamed:
+      return Concat("Fehler: ", pattern, " nennt die Zieldatei ", target.Host(), " nicht.");
   }
   return "";
 }
@@ -274,8 +278,10 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     input_files.insert(input.path.Identity());
     appends_to_input = appends_to_input || input.path.IsStandardOutput();
   }
-  // An output name that still holds a wildcard names no file: each source gets its own.
-  const std::string named = HasWildcards(LastComponent(explicit_name)) ? "" : explicit_name;
+  // An output name that still holds a wildcard names no one file: each source gets its own, where the
+  // wildcard matches it.
+  const bool is_pattern = HasWildcards(LastComponent(explicit_name));
+  const std::string named = is_pattern ? "" : explicit_name;
   const DirectorySnapshot here(".");
   std::set<std::optional<FileIdentity>> planned_sources;
   std::set<std::string> derived_targets;
@@ -297,6 +303,11 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     }
     if (named.empty() && WritesFile(job) && !derived_targets.insert(job.target.Host()).second) {
       job.refusal = Refusal::WrittenBefore;
+    }
+    // "*" stands for the whole name here, as in the shell, not for a name without an extension.
+    const std::string pattern = WithDefaultExtension(LastComponent(explicit_name), ".*");
+    if (is_pattern && !MatchesWildcards(pattern, job.target.Leaf())) {
+      job = {source, job.target, explicit_name, false, Refusal::NotNamed};
     }
     jobs.push_back(job);
   }

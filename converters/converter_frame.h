@@ -73,11 +73,12 @@ void StartConverter(std::string_view banner, std::string_view usage, bool needs_
 std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end = "\n");
 
 // Why a file of a batch is left alone.
-enum class Refusal { None, OntoInput, WrittenBefore };
+enum class Refusal { None, OntoInput, WrittenBefore, NotNamed };
 
 struct Job {
   DirectoryEntry source;
   Path target;
+  std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
 
@@ -87,8 +88,9 @@ struct Job {
 };
 
 // Gives each source once its target: the explicit name, or else the source's own with the output extension,
-// in the current directory. An output name with a wildcard names none. A derived output never replaces one of
-// the `inputs`, nor do two sources get one. Plans only: nothing is written or shown.
+// in the current directory. An output name with a wildcard names the derived outputs that it matches. A
+// derived output never replaces one of the `inputs`, nor do two sources get one. Plans only: nothing is
+// written or shown.
 std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                             std::string_view output_extension, OntoInput onto_input,
                             const std::vector<DirectoryEntry>& inputs);

@@ -139,10 +139,10 @@ const Line kOtherLines[] = {
      "tirvan a.wav b.wav",
      {},
      2,
-     "A.WAV          Fehler: Die Zieldatei a.wav ist zugleich eine Eingabedatei.\n"
-     "B.WAV          Fehler: Die Zieldatei b.wav ist zugleich eine Eingabedatei.\n"
      "Die Namen sind, was die Shell aus *.wav macht, und gelten als *.wav.\n"
-     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"},
+     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"
+     "A.WAV          Fehler: Die Zieldatei a.wav ist zugleich eine Eingabedatei.\n"
+     "B.WAV          Fehler: Die Zieldatei b.wav ist zugleich eine Eingabedatei.\n"},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "tirvan a.wav b.wav", {}, 2},
     // A name missing from the listing: the line was typed.
     {{{"a.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}, {"b.wav", kWav}, {"c.wav", kWav}},
@@ -190,6 +190,20 @@ const Line kOtherLines[] = {
     {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw *.snd", {}, 1},
     {{{"x", Noise(8)}}, "frelox x '*.snd'", {"x.snd"}},
     {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol a.wav b.wav '*.wav'", {}, 1},
+    // An output pattern names the derived outputs that it matches, and no others.
+    {{{"in.raw", Noise(8)}, {"in.snd", kStale}}, "frelox in.raw out*.snd", {}, 2},
+    {{{"in.sam", Noise(8)}, {"in.wav", kWav}},
+     "bolvek in.sam 'out?.wav'",
+     {},
+     2,
+     "IN.SAM         Fehler: out?.wav nennt die Zieldatei in.wav nicht.\n"},
+    {{{"in.sam", Noise(8)}, {"in.wav", kWav}}, "bolvek in.sam '*.wav'", {"in.wav"}},
+    // A file that ends the batch comes after the line that says how the names were read.
+    {{{"sub/in.wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)}, {"sub/out.wav", kWav}},
+     "gaspel sub/in.wav sub/out.wav",
+     {"in.wav"},
+     2,
+     "./sub/out.wav\n"},
     // A one-file tool's second run names its output in the message.
     {{{"in.raw", Noise(8)}, {"out.snd", kStale}},
      "frelox in.raw out.snd",
@@ -207,7 +221,7 @@ const Line kOtherLines[] = {
      "pelvor x.raw x.snd -r8000",
      {},
      2,
-     "Fehler: Die Namen sind, was die Shell aus * macht, und * trifft keine Quelldatei.\n"
+     "Fehler: Die Namen sind, was die Shell aus * macht, und *. trifft keine Quelldatei.\n"
      "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: ./x.snd\n"},
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
     // The shell writes no name twice, and matches directories, which a wildcard here does not.

@@ -5,7 +5,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Not in the release preset, so that a build/ made by a plain `cmake -B build` keeps working.
 export CMAKE_GENERATOR=Ninja
 
-build_packages=(g++ cmake ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont)
+# make is for a plain `cmake -B build`, which chooses Unix Makefiles.
+build_packages=(g++ cmake make ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev
+  timgm6mb-soundfont)
 test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
@@ -45,9 +47,40 @@ require() {
   # A sudo that asks for a password asks on the terminal, past the captured output. The lock timeout lets
   # a second install, or the system's own updates, finish first.
   local apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  quietly "${apt_get[@]}" update || { echo "Could not read the package lists." >&2 && exit 1; }
-  quietly "${apt_get[@]}" install --yes --no-install-recommends "${missing[@]}" ||
-    { echo "Could not install ${missing[*]}." >&2 && exit 1; }
+  local lists installed unread
+  say_if_waiting
+  lists=$("${apt_get[@]}" update 2>&1 </dev/null) ||
+    { echo "$lists" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
+  say_if_waiting
+  installed=$("${apt_get[@]}" install --yes --no-install-recommends "${missing[@]}" 2>&1 </dev/null) && return 0
+  # apt-get update only warns of a source that it cannot reach, and install then finds none of the packages.
+  unread=$(grep '^[WE]: Failed to fetch' <<<"$lists") || true
+  if [[ -n $unread ]]; then
+    echo "$unread" >&2
+    echo "Could not install ${missing[*]}: the package lists could not be read." >&2
+  else
+    echo "$installed" >&2
+    echo "Could not install ${missing[*]}." >&2
+  fi
+  exit 1
+}
+
+# Says once that apt-get is going to wait, when another program holds one of the package manager's locks.
+say_if_waiting() {
+  [[ -z ${said_waiting:-} ]] && is_package_manager_busy || return 0
+  echo "Waiting for another package installation to finish." >&2
+  said_waiting=yes
+}
+
+is_package_manager_busy() {
+  local lock
+  for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
+    /var/cache/apt/archives/lock; do
+    # The kernel lists each held lock with the device and inode of its file: "fe:00:408225".
+    grep -q " $(stat -c '%Hd %Ld %i' "$lock" | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }') " /proc/locks &&
+      return 0
+  done 2>/dev/null
+  return 1
 }
 
 # Runs a command and shows its output only when it fails.
@@ -56,13 +89,28 @@ quietly() {
   output=$("$@" 2>&1 </dev/null) || { echo "$output" >&2 && return 1; }
 }
 
+# lock_build: waits for any other of the project's scripts that configures or builds, and holds the lock on
+# file descriptor 9 until the shell closes it or ends. Several ./run may stand in one pipeline.
+lock_build() {
+  mkdir -p "$root/build" && exec 9>"$root/build/.lock" && flock 9
+}
+
+# configure PRESET [CMAKE_OPTION...]: a build directory that an earlier configure left half made, a plain
+# `cmake -B build` that found no build program perhaps, is configured afresh.
+configure() {
+  local directory=$root/build
+  [[ $1 == release ]] || directory=$root/build/$1
+  local fresh=()
+  [[ -f $directory/CMakeCache.txt && ! -f $directory/cmake_install.cmake ]] && fresh=(--fresh)
+  (cd "$root" && quietly cmake --preset "$1" "${fresh[@]}" "${@:2}")
+}
+
 # build TARGET...: brings those optimised programs up to date; the target "programs" stands for all 43.
 build() (
-  cd "$root"
-  if [[ ! -f build/cmake_install.cmake ]]; then
+  lock_build
+  if [[ ! -f $root/build/cmake_install.cmake ]]; then
     echo "Building; the first time takes a moment." >&2
-    quietly cmake --preset release
+    configure release
   fi
-  mkdir -p build && exec 9>build/.lock && flock 9 # Several ./run may stand in one pipeline.
-  quietly cmake --build build --parallel "$(nproc)" --target "$@"
+  quietly cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
 )

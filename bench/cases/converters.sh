@@ -1,13 +1,13 @@
 head -c 128M /dev/urandom >big.raw
 sox -t u8 -r 22050 -c 1 big.raw big.wav
 
-# compare INPUT OUTPUT COMMAND...: against dd on the larger of the two files.
+# compare INPUT OUTPUT COMMAND...: against dd on the larger of the two files, made by a first run.
 compare() {
-  local input=$1 output=$2 took larger
+  local input=$1 output=$2 larger
   shift 2
-  took=$(seconds "$@")
+  "$@" </dev/null >/dev/null 2>&1
   larger=$(ls -S "$input" "$output" | head -n 1)
-  report "$*: time / dd" "$(ratio "$took" "$(seconds dd if="$larger" of=copy bs=65520)")" at-most 1.25
+  report "$*: time / dd" "$(time_ratio "$@" -- dd if="$larger" of=copy bs=65520)" at-most 1.25
   report "  peak MiB" "$(peak_mib "$@")" at-most 8
   rm "$output" copy
 }

@@ -1,14 +1,20 @@
 #include "platform/dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "platform/dos/console.h"
 #include "platform/dos/runtime.h"
@@ -38,6 +44,70 @@ Descriptor Open(const Path& path, int flags) {
     Descriptor file(open(path.Host().c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode));
     if (file.IsOpen() || errno != EINTR) return file;
     CheckSignals();
+  }
+}
+
+// A FIFO keeps its opening waiting until a program reads it, and the wait is said.
+Descriptor OpenSpecialFile(const Path& path) {
+  struct stat status = {};
+  if (stat(path.Host().c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return Open(path, O_WRONLY);
+  Descriptor file = Open(path, O_WRONLY | O_NONBLOCK);
+  if (file.IsOpen()) {
+    fcntl(file.Number(), F_SETFL, fcntl(file.Number(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+  }
+  if (errno != ENXIO) return file;
+  WriteErrorLine(Concat("Warte auf ein Programm, das aus ", path.Host(), " liest."));
+  return Open(path, O_WRONLY);
+}
+
+// A draft is named for the process that writes it, ".fernoks-1234-0.tmp", so that one left behind by a
+// process that was killed can be told from one that is being written.
+constexpr std::string_view kDraftPrefix = ".fernoks-";
+constexpr std::string_view kDraftSuffix = ".tmp";
+
+std::string DraftName(pid_t process, int attempt) {
+  return Concat(kDraftPrefix, process, "-", attempt, kDraftSuffix);
+}
+
+// A number as `Concat` writes it: decimal digits without a leading zero.
+bool IsWrittenNumber(std::string_view digits) {
+  constexpr size_t kMostDigits = 9;  // Fits into an int, as a process ID does.
+  return !digits.empty() && digits.size() <= kMostDigits && (digits == "0" || digits.front() != '0') &&
+         std::ranges::all_of(digits, [](char digit) { return digit >= '0' && digit <= '9'; });
+}
+
+// The process that a draft of that name belongs to; nothing for every other name.
+std::optional<pid_t> DraftWriter(std::string_view name) {
+  if (!name.starts_with(kDraftPrefix) || !name.ends_with(kDraftSuffix)) return std::nullopt;
+  name.remove_prefix(kDraftPrefix.size());
+  name.remove_suffix(kDraftSuffix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view process = name.substr(0, dash);
+  const std::string_view attempt = name.substr(dash + 1);
+  if (!IsWrittenNumber(process) || process == "0" || !IsWrittenNumber(attempt)) return std::nullopt;
+  pid_t number = 0;
+  std::from_chars(process.data(), process.data() + process.size(), number);
+  return number;
+}
+
+// SIGKILL leaves a draft behind. The next output in its directory removes the drafts of processes that no
+// longer run, once a run.
+void RemoveDraftsOfEndedProcesses(const Path& directory) {
+  static std::set<FileIdentity> swept;
+  const auto identity = directory.Identity();
+  if (!identity || !swept.insert(*identity).second) return;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.Host().c_str()), closedir);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    const auto writer = DraftWriter(entry->d_name);
+    struct stat status = {};
+    if (!writer || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      unlinkat(dirfd(listing.get()), entry->d_name, 0);
+    }
   }
 }
 
@@ -110,7 +180,7 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
 
 OutputFile::OutputFile(const Path& target) : target_(target) {
   if (target.Exists() && !target.IsRegularFile()) {
-    file_ = Open(target, O_WRONLY);
+    file_ = OpenSpecialFile(target);
   } else {
     target_ = BehindLinks(target);
     RefuseIfProtected(target_);
@@ -130,8 +200,9 @@ OutputFile::~OutputFile() {
 void OutputFile::CreateDraft() {
   const Path directory = target_.Parent();
   if (!directory.IsDirectory()) RuntimeError(DosError::PathNotFound, target_.Host(), "Pfad nicht gefunden");
+  RemoveDraftsOfEndedProcesses(directory);
   for (int attempt = 0; !draft_; ++attempt) {
-    const Path draft = directory.Child(Concat(".fernoks-", getpid(), "-", attempt, ".tmp"));
+    const Path draft = directory.Child(DraftName(getpid(), attempt));
     file_ = Open(draft, O_WRONLY | O_CREAT | O_EXCL);
     if (!file_.IsOpen() && errno != EEXIST) SystemCallFailed(DosError::WriteFault, target_.Host());
     if (file_.IsOpen()) draft_ = draft;

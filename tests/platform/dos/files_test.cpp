@@ -1,6 +1,8 @@
 #include "platform/dos/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/directory_search.h"
@@ -93,6 +95,37 @@ TEST_F(DosFiles, ACopyNeedsAnotherExistingDirectory) {
   EXPECT_EQ(Get("file"), Noise(200000));
   EXPECT_EQ(fs::last_write_time("there/file"), fs::last_write_time("file"));
   EXPECT_THAT(Files("there"), ElementsAre("file"));
+}
+
+TEST_F(DosFiles, AnOutputRemovesTheDraftsOfProcessesThatNoLongerRunBesideIt) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string gone = ".fernoks-" + std::to_string(ended);
+  const std::string running = ".fernoks-" + std::to_string(getppid());
+  for (const std::string& name :
+       {gone + "-0.tmp", gone + "-12.tmp", "sub/" + gone + "-0.tmp", running + "-0.tmp",
+        ".fernoks-0" + gone.substr(9) + "-0.tmp", gone + "-0.tmp~", gone + "-.tmp", gone + "-01.tmp",
+        gone.substr(1) + "-0.tmp"}) {
+    Put(name, {1});
+  }
+  fs::create_directory(gone + "-1.tmp");
+  fs::create_symlink("sub", gone + "-2.tmp");
+  OutputFile output("out");
+  output.Commit();
+  Words kept = {"out",
+                "sub",
+                running + "-0.tmp",
+                ".fernoks-0" + gone.substr(9) + "-0.tmp",
+                gone + "-0.tmp~",
+                gone + "-.tmp",
+                gone + "-01.tmp",
+                gone.substr(1) + "-0.tmp",
+                gone + "-1.tmp",
+                gone + "-2.tmp"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Files(), kept);
+  EXPECT_THAT(Files("sub"), ElementsAre(gone + "-0.tmp"));
 }
 
 TEST(DosMemory, HandsOut636KiBAndReusesGaps) {

@@ -104,13 +104,25 @@ struct TypedReading {
   std::string output_name;
 };
 
+// "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out": the file that the name gives, and how
+// to write the name so that it is read as typed.
+std::string OutputSpelling(const std::string& name, std::string_view extension) {
+  return Concat("Soll ", WithDefaultExtension(name, extension),
+                " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(name));
+}
+
+// The word as a shell reads it back, wildcards and all: '*.wav'
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char letter : word) quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
+  return quoted + "'";
+}
+
 // "Die Namen sind, was die Shell aus * macht" and, where the user named an output, how to name it apart.
-std::string ListingText(const ShellListing& listing, std::string_view rest, const std::string& output_name) {
+std::string ListingText(const ShellListing& listing, std::string_view rest, const std::string& output_name,
+                        std::string_view extension) {
   std::string text = Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht", rest, "\n");
-  if (!output_name.empty()) {
-    text += Concat("Soll ", output_name,
-                   " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(output_name), "\n");
-  }
+  if (!output_name.empty()) text += Concat(OutputSpelling(output_name, extension), "\n");
   return text;
 }
 
@@ -159,9 +171,9 @@ struct BatchRun {
         PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused, inputs);
     if (jobs.empty()) {
       const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
-      Refuse(
-          kFailedFile, "Fehler: ",
-          ListingText(listing, Concat(", und ", searched, " trifft keine Quelldatei."), other.output_name));
+      Refuse(kFailedFile, "Fehler: ",
+             ListingText(listing, Concat(", und ", searched, " trifft keine Quelldatei."), other.output_name,
+                         converter.output_extension));
     }
     const bool readings_differ = FileWrites(jobs) != other.writes;
     const auto replaces_unasked = [&](const Job& job) {
@@ -178,13 +190,17 @@ struct BatchRun {
           WriteLine("Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.");
         }
       }
-      Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name));
+      Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name,
+                        converter.output_extension));
+      WriteLine("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
+                ShellQuoted(listing.wildcard));
       return false;
     }
     // Said first, so that it stands also above a file that ends the batch.
     AnnounceStandardOutput(jobs);
     if (readings_differ) {
-      Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name));
+      Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name,
+                        converter.output_extension));
     }
     return Convert(jobs);
   }
@@ -196,7 +212,9 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
       parameters, converter, Keyboard(),
       converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt};
   const Batch typed = TypedBatch(parameters, converter.input_extension);
-  if (const auto listing = ShellListingOf(parameters)) return run.ConvertListing(*listing, typed);
+  // Names behind a listing are typed ones, and so is the line: a wildcard with an output is read alike.
+  const auto listing = ShellListingOf(parameters);
+  if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
   if (typed.sources.empty()) RefuseMissingInput(converter.message_end);
   return run.Convert(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
                                 converter.onto_input, typed.sources));
@@ -350,14 +368,13 @@ std::string ShellExpansionText(const ShellListing& listing) {
 }
 
 void RefuseShellExpansion(const Parameters& parameters, size_t places, std::string_view output_extension) {
+  // Where the listing reaches the output's place, one of its matches would be the output.
   const auto listing = ShellListingOf(parameters);
-  if (!listing) return;
-  const bool as_typed = listing->names.size() == places && listing->unmatched.empty();
+  if (!listing || listing->names.size() < places) return;
+  const bool as_typed = listing->names.size() == places && listing->after.empty();
   const std::string how =
-      as_typed
-          ? Concat("Soll ", listing->names.back(),
-                   " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(listing->names.back()))
-          : Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ./ziel", output_extension);
+      as_typed ? OutputSpelling(listing->names.back(), output_extension)
+               : Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ./ziel", output_extension);
   Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing),
          ", und ein Platzhalter nennt keine Zieldatei.\n", how, "\n");
 }

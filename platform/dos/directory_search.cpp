@@ -70,24 +70,40 @@ std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
   return matches;
 }
 
-bool AnyShellMatches(const std::vector<std::string>& entries, const std::optional<std::string>& ending,
-                     const std::set<std::string>& leaves) {
-  return std::any_of(std::begin(kShellGlobbings), std::end(kShellGlobbings), [&](ShellGlobbing globbing) {
-    return ShellMatches(entries, ending, globbing) == leaves;
-  });
-}
+// The directory part that the shell writes before each match: it knows no separator but "/".
+std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
 
-// The pattern behind the directory part of which the leaves are every match, if there is one.
-std::optional<std::string> ShellPatternOf(const std::string& directory, const std::set<std::string>& leaves) {
+// How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
+// The first name's ending is the only one that "*.EXT" can have.
+std::optional<std::pair<size_t, std::string>> LongestShellListing(const std::vector<std::string>& names) {
+  const std::string directory = ShellDirectoryPart(names.front());
+  std::vector<std::string> leaves;
+  std::set<std::string> distinct;
+  for (const std::string& name : names) {
+    // The shell writes no match twice.
+    if (ShellDirectoryPart(name) != directory || !distinct.insert(name.substr(directory.size())).second) {
+      break;
+    }
+    leaves.push_back(name.substr(directory.size()));
+  }
   const std::vector<std::string> entries =
       DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
-  const std::string& first = *leaves.begin();
-  const size_t dot = first.rfind('.');
-  if (dot != std::string::npos && dot > 0 && AnyShellMatches(entries, first.substr(dot), leaves)) {
-    return Concat('*', first.substr(dot));
+  const size_t dot = leaves.front().rfind('.');
+  std::vector<std::optional<std::string>> endings;
+  if (dot != std::string::npos && dot > 0) endings.push_back(leaves.front().substr(dot));
+  endings.push_back(std::nullopt);
+  std::optional<std::pair<size_t, std::string>> longest;
+  for (const auto& ending : endings) {
+    for (const ShellGlobbing globbing : kShellGlobbings) {
+      const std::set<std::string> matches = ShellMatches(entries, ending, globbing);
+      const size_t count = matches.size();
+      if (count < 2 || count > leaves.size() || (longest && longest->first >= count)) continue;
+      if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
+        longest = {count, directory + Concat('*', ending.value_or(""))};
+      }
+    }
   }
-  if (AnyShellMatches(entries, std::nullopt, leaves)) return "*";
-  return std::nullopt;
+  return longest;
 }
 
 }  // namespace
@@ -131,36 +147,22 @@ bool IsUnmatchedPattern(const std::string& name) {
   return HasWildcards(LastComponent(name)) && !Path::OnHost(name).Exists();
 }
 
+bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
+
 std::string ShellListing::Typed() const {
   std::string typed = wildcard;
-  for (const std::string& pattern : unmatched) typed += Concat(' ', pattern);
+  for (const std::string& name : after) typed += Concat(' ', name);
   return typed;
 }
 
 std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
-  auto names = AdjacentNames(parameters);
-  if (!names) return std::nullopt;
-  ShellListing listing;
-  while (!names->empty() && IsUnmatchedPattern(names->back())) {
-    listing.unmatched.insert(listing.unmatched.begin(), names->back());
-    names->pop_back();
-  }
-  if (names->size() < 2) return std::nullopt;
-  // The shell writes each match behind the directory part of its pattern, and knows no separator but "/".
-  const auto directory_part = [](const std::string& name) { return name.substr(0, name.rfind('/') + 1); };
-  const std::string directory = directory_part(names->front());
-  std::set<std::string> leaves;
-  for (const std::string& name : *names) {
-    // The shell writes no match twice.
-    if (directory_part(name) != directory || !leaves.insert(name.substr(directory.size())).second) {
-      return std::nullopt;
-    }
-  }
-  const auto pattern = ShellPatternOf(directory, leaves);
-  if (!pattern) return std::nullopt;
-  listing.wildcard = directory + *pattern;
-  listing.names = std::move(*names);
-  return listing;
+  const auto names = AdjacentNames(parameters);
+  if (!names || names->size() < 2) return std::nullopt;
+  const auto longest = LongestShellListing(*names);
+  if (!longest) return std::nullopt;
+  const auto [count, wildcard] = *longest;
+  return ShellListing{
+      wildcard, {names->begin(), names->begin() + count}, {names->begin() + count, names->end()}};
 }
 
 bool LooksLikeSwitch(std::string_view parameter) {

@@ -193,6 +193,28 @@ const Line kOtherLines[] = {
     {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw *.snd", {}, 1},
     {{{"x", Noise(8)}}, "frelox x '*.snd'", {"x.snd"}},
     {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol a.wav b.wav '*.wav'", {}, 1},
+    // A listing that reaches the output's place of a one-output tool, with a name behind it, is refused; one
+    // that stops short of it was typed.
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw out.snd", {}, 1},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "verwol *.wav out.wav", {}, 1},
+    {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol a.wav b.wav out.wav", {"out.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}, {"e.wav", kWav}},
+     "pardux *.wav out.wav",
+     {},
+     1},
+    {{{"l1.txt", AsBytes("a.wav")}, {"l2.txt", AsBytes("a.wav")}, {"a.wav", kWav}},
+     "lumbrek *.txt out.syn",
+     {},
+     1},
+    // Where the two readings make nothing, the line says how to ask for the wildcard.
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}, {"a.sgn", kStale}, {"b.sgn", kStale}},
+     "quabel *.raw",
+     {},
+     2,
+     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*.raw'\n"},
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}, {"a.sgn", kStale}, {"b.sgn", kStale}},
+     "quabel '*.raw'",
+     {"a.sgn", "b.sgn"}},
     // An output pattern names the derived outputs that it matches, and no others.
     {{{"in.raw", Noise(8)}, {"in.snd", kStale}}, "frelox in.raw out*.snd", {}, 2},
     {{{"in.sam", Noise(8)}, {"in.wav", kWav}},
@@ -244,7 +266,7 @@ const Line kOtherLines[] = {
      {},
      1,
      "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
-     "Soll x die Zieldatei sein, so mit Verzeichnis angeben: ./x\n"},
+     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: ./x\n"},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox *.iff -f", {}, 1},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox a.iff ./b.iff", {"b.iff"}},
     {{{"x", Noise(8)}, {"out.snd", kStale}, {"n.txt", Noise(9)}}, "frelox x out.snd", {"out.snd"}},

@@ -49,7 +49,7 @@ SoundFault SamplePlayer::LoadVoc(const Path& file) {
 }
 
 void SamplePlayer::Start() {
-  if (loaded_file_) machine_.BeginPlaying(*loaded_file_);
+  if (loaded_file_) machine_.RefuseRecordingOnto(*loaded_file_, *loaded_file_);
   if (image_) engine_.PlaySample(*image_);
   if (streamed_file_ && !engine_.PlayWavFromDisk(*streamed_file_)) ReportSoundError();
 }
@@ -81,8 +81,17 @@ Key SamplePlayer::NextCommand(bool waits_after_sound) {
   const bool waits = engine_.SoundPaused || (SoundIsOver() && waits_after_sound);
   const std::optional<Key> key = waits ? Keys().ReadKey() : Keys().PollKey();
   engine_.WatchCard();
+  NoteWhetherItSounds();
   if (engine_.SoundError == SoundFault::Timeout) ReportSoundError();
   return key ? CommandOf(*key, Keys()) : kNoCommand;
+}
+
+// All that the card sounds it takes by DMA: a card set up where it is not, by `-s_d` or BLASTER, takes
+// nothing and sounds nothing, and the recording is kept only from its first byte on.
+void SamplePlayer::NoteWhetherItSounds() {
+  if (has_sounded_ || !loaded_file_ || machine_.dma.BytesFetched() == 0) return;
+  machine_.BeginPlaying(*loaded_file_);
+  has_sounded_ = true;
 }
 
 void SamplePlayer::TogglePause() {

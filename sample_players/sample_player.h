@@ -52,6 +52,7 @@ class SamplePlayer {
   [[noreturn]] void Fail(int number, std::string_view text, int exit_code = 1) const;
 
  private:
+  void NoteWhetherItSounds();
   [[noreturn]] void ReportSoundError() const;
   void WriteErrorHead(int number) const;
   void Stop();
@@ -62,4 +63,5 @@ class SamplePlayer {
   std::optional<VocImage> image_;
   std::optional<Path> streamed_file_;
   std::optional<Path> loaded_file_;
+  bool has_sounded_ = false;
 };

@@ -101,7 +101,7 @@ class SingleXmiPlayer {
   }
 
   void Start() {
-    player_.machine.BeginPlaying(xmi_.path);
+    player_.machine.BeginPlaying(xmi_.path, bank_);
     Require(player_.Start());
     engine_.SetXmiVolume(volume_);
     is_empty_ = false;

@@ -107,7 +107,7 @@ void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
       Write("\n       ", file.name, " hat mehrere Tracks: Track ", index + 1, " von ", count);
     }
 
-    player_.machine.BeginPlaying(file.path);
+    player_.machine.BeginPlaying(file.path, bank);
     const std::optional<Key> command = PlaySequence(file);
     if (!command) return PrintMusicError();
     RunFileCommand(*command, file.path);

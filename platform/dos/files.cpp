@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,17 +96,21 @@ std::optional<pid_t> DraftWriter(std::string_view name) {
 // SIGKILL leaves a draft behind. The next output in its directory removes the drafts of processes that no
 // longer run, once a run.
 void RemoveDraftsOfEndedProcesses(const Path& directory) {
-  static std::set<FileIdentity> swept;
-  const auto identity = directory.Identity();
-  if (!identity || !swept.insert(*identity).second) return;
+  // By path: a directory that was removed may leave its inode number to another.
+  static std::set<std::string> swept;
+  std::array<char, PATH_MAX> resolved;
+  if (!realpath(directory.Host().c_str(), resolved.data()) || !swept.insert(resolved.data()).second) return;
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.Host().c_str()), closedir);
   if (!listing) return;
   while (const dirent* entry = readdir(listing.get())) {
     const auto writer = DraftWriter(entry->d_name);
-    struct stat status = {};
     if (!writer || kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
+    // A process of that number may run where this one cannot see it, on another host of a shared folder or
+    // in another PID namespace; it holds a lock on its draft.
+    const Descriptor draft(openat(dirfd(listing.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status = {};
+    if (draft.IsOpen() && fstat(draft.Number(), &status) == 0 && S_ISREG(status.st_mode) &&
+        flock(draft.Number(), LOCK_EX | LOCK_NB) == 0) {
       unlinkat(dirfd(listing.get()), entry->d_name, 0);
     }
   }
@@ -207,6 +212,8 @@ void OutputFile::CreateDraft() {
     if (!file_.IsOpen() && errno != EEXIST) SystemCallFailed(DosError::WriteFault, target_.Host());
     if (file_.IsOpen()) draft_ = draft;
   }
+  // Held while it is written, so that no other run takes it for a leftover.
+  flock(file_.Number(), LOCK_EX | LOCK_NB);
   struct stat earlier = {};
   if (stat(target_.Host().c_str(), &earlier) == 0) fchmod(file_.Number(), earlier.st_mode & kPermissionBits);
 }

@@ -28,6 +28,7 @@ Bytes DmaController::Fetch(int channel_number, uint32_t count) {
   channel.masked = count > channel.count;
   channel.address += count;
   channel.count -= count;
+  bytes_fetched_ += count;
   return bytes;
 }
 

@@ -22,6 +22,8 @@ class DmaController : public Device {
 
   // The next bytes of the channel's transfer: at most `count`, and none while it is masked.
   Bytes Fetch(int channel_number, uint32_t count);
+  // Of all channels, since the start: what a device has taken to sound.
+  uint64_t BytesFetched() const { return bytes_fetched_; }
 
   void Out(uint16_t port, uint8_t value) override;
 
@@ -39,4 +41,5 @@ class DmaController : public Device {
   DosMemory& memory_;
   std::array<Channel, kDmaChannelCount> channels_;
   std::array<bool, 2> high_byte_is_next_ = {};
+  uint64_t bytes_fetched_ = 0;
 };

@@ -67,13 +67,19 @@ void Machine::OpenOutlets() {
   }
 }
 
-void Machine::BeginPlaying(const Path& file) {
+void Machine::BeginPlaying(const Path& file) { BeginPlaying(file, file); }
+
+void Machine::BeginPlaying(const Path& file, const Path& bank) {
+  RefuseRecordingOnto(file, bank);
+  if (recorder_) recorder_->Keep();
+}
+
+void Machine::RefuseRecordingOnto(const Path& file, const Path& bank) {
   if (!recorder_) return;
-  if (recorder_->Replaces(file) || recorder_->ReplacesAnInput()) {
+  if (recorder_->Replaces(file) || recorder_->Replaces(bank) || recorder_->ReplacesAnInput()) {
     RefuseSetting("FERNOKS_AUDIO",
                   "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
   }
-  recorder_->Keep();
 }
 
 void Machine::ConnectSoundCard(Device& card, uint16_t first_port, int count) {

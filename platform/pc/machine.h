@@ -58,6 +58,10 @@ class Machine : public Bus, public Background {
   // that would replace the file, or anything else that the program has read, ends the program here, before
   // it plays.
   void BeginPlaying(const Path& file);
+  // The same, for a player that reads `bank` too as it plays, where it needs an instrument.
+  void BeginPlaying(const Path& file, const Path& bank);
+  // The check of `BeginPlaying` alone, for a player that knows only later whether the file sounds.
+  void RefuseRecordingOnto(const Path& file, const Path& bank);
   // Whether the recording would replace that file. A walk passes over it.
   bool RecordsOnto(const Path& file) const { return recorder_ && recorder_->Replaces(file); }
 

@@ -1,5 +1,7 @@
 #include "platform/dos/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +113,10 @@ TEST_F(DosFiles, AnOutputRemovesTheDraftsOfProcessesThatNoLongerRunBesideIt) {
   }
   fs::create_directory(gone + "-1.tmp");
   fs::create_symlink("sub", gone + "-2.tmp");
+  // A process of another PID namespace or host, which is still writing.
+  Put(gone + "-3.tmp", {1});
+  const int live = open((gone + "-3.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
   OutputFile output("out");
   output.Commit();
   Words kept = {"out",
@@ -122,10 +128,12 @@ TEST_F(DosFiles, AnOutputRemovesTheDraftsOfProcessesThatNoLongerRunBesideIt) {
                 gone + "-01.tmp",
                 gone.substr(1) + "-0.tmp",
                 gone + "-1.tmp",
-                gone + "-2.tmp"};
+                gone + "-2.tmp",
+                gone + "-3.tmp"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Files(), kept);
   EXPECT_THAT(Files("sub"), ElementsAre(gone + "-0.tmp"));
+  close(live);
 }
 
 TEST(DosMemory, HandsOut636KiBAndReusesGaps) {

@@ -161,10 +161,7 @@ struct BatchRun {
     const Batch wildcard = WildcardBatch(listing, converter.input_extension);
     std::vector<DirectoryEntry> inputs = wildcard.sources;
     inputs.insert(inputs.end(), typed.sources.begin(), typed.sources.end());
-    const TypedReading other = {
-        FileWrites(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
-                              converter.onto_input, typed.sources)),
-        typed.sources.empty() || HasWildcards(typed.output_name) ? "" : typed.output_name};
+    const TypedReading other = ReadAsTyped(typed);
     // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
     // output.
     const std::vector<Job> jobs =
@@ -175,34 +172,45 @@ struct BatchRun {
              ListingText(listing, Concat(", und ", searched, " trifft keine Quelldatei."), other.output_name,
                          converter.output_extension));
     }
-    const bool readings_differ = FileWrites(jobs) != other.writes;
     const auto replaces_unasked = [&](const Job& job) {
       return WritesFile(job) && job.target.Exists() && !other.writes.contains(WriteOf(job));
     };
     if (std::any_of(jobs.begin(), jobs.end(), replaces_unasked)) {
-      for (const Job& job : jobs) {
-        BeginStatusLine(job.source);
-        if (job.refusal != Refusal::None) {
-          WriteLine(job.RefusalText());
-        } else if (replaces_unasked(job)) {
-          WriteLine("Fehler: Die Zieldatei ", job.target.Host(), " gibt es schon und wird nicht ersetzt.");
-        } else {
-          WriteLine("Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.");
-        }
-      }
-      Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name,
-                        converter.output_extension));
-      WriteLine("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
-                ShellQuoted(listing.wildcard));
+      WithholdAll(listing, jobs, replaces_unasked, other);
       return false;
     }
     // Said first, so that it stands also above a file that ends the batch.
     AnnounceStandardOutput(jobs);
-    if (readings_differ) {
+    if (FileWrites(jobs) != other.writes) {
       Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name,
                         converter.output_extension));
     }
     return Convert(jobs);
+  }
+
+  TypedReading ReadAsTyped(const Batch& typed) const {
+    return {FileWrites(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
+                                  converter.onto_input, typed.sources)),
+            typed.sources.empty() || HasWildcards(typed.output_name) ? "" : typed.output_name};
+  }
+
+  // Each file's line says why it is not converted, and the last lines how to ask for one reading.
+  void WithholdAll(const ShellListing& listing, const std::vector<Job>& jobs,
+                   const std::function<bool(const Job&)>& replaces_unasked, const TypedReading& other) const {
+    for (const Job& job : jobs) {
+      BeginStatusLine(job.source);
+      if (job.refusal != Refusal::None) {
+        WriteLine(job.RefusalText());
+      } else if (replaces_unasked(job)) {
+        WriteLine("Fehler: Die Zieldatei ", job.target.Host(), " gibt es schon und wird nicht ersetzt.");
+      } else {
+        WriteLine("Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.");
+      }
+    }
+    Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name,
+                      converter.output_extension));
+    WriteLine("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
+              ShellQuoted(listing.wildcard));
   }
 };
 

@@ -39,67 +39,68 @@ class RecordingRule : public PlayerTest {
   }
 };
 
+enum Take { Stays, Replaced, Refused, PassedOver };
+
+struct Case {
+  Words command;
+  Take take;
+  std::string name = "";  // The file that FERNOKS_AUDIO names, if not one outside the directory.
+  std::map<std::string, std::string> environment = {};
+};
+
+// Each player with a run that ends before it plays, one that plays, and the file that it plays, where a
+// recording onto it is refused.
+const struct {
+  Words ends_early;
+  Words plays;
+  std::string played = "";
+} kPlayers[] = {
+    {{"zirpon", "typo"}, {"zirpon", "a"}, "a.wav"},
+    {{"welmar", "-mtypo"}, {"welmar", "-o"}},
+    {{"tolvan", "-mtypo"}, {"tolvan", "-o"}},
+    {{"glokar", "typo"}, {"glokar", "a"}, "a.xmi"},
+    {{"harvex", "typo"}, {"harvex", "a"}, "a.mt"},
+    {{"tambrel", "typo"}, {"tambrel", "a"}, "a.ad"},
+    {{"lauvix", "-adnobank"}, {"lauvix"}},
+    {{"rondak", "-etypo"}, {"rondak"}, "a.mt"},
+    {{"kazomir", "typo"}, {"kazomir", "a"}, "a.cmf"},
+    {{"kazomir111", "typo"}, {"kazomir111", "a"}},
+    {{"flotrin", ".", "typo"}, {"flotrin"}},
+    {{"flotrin123", ".", "typo"}, {"flotrin123"}},
+    {{"orgalin", "typo"}, {"orgalin", "a"}},
+    {{"piepril", "n", "-s1"}, {"piepril", "n"}, "n"},
+    {{"piepril14", "n", "-s1"}, {"piepril14", "n"}},
+    {{"piepril13", "n", "1"}, {"piepril13", "n"}},
+    {{"piepril12", "typo"}, {"piepril12", "n"}},
+};
+
+// What a player reads besides the file that it plays, the settings that fail before it plays, and the files
+// of a walk.
+const Case kMoreCases[] = {
+    {{"zirpon", "a", "-s_d3"}, Stays},
+    {{"welmar", "-etypo"}, Stays},
+    {{"welmar", "-o"}, Replaced, "rec.wav"},
+    {{"tolvan", "-o", "-s_d3"}, Stays},
+    {{"tolvan", "-o"}, Replaced, "rec.voc"},
+    {{"glokar", "a", "nobank"}, Stays},
+    {{"glokar", "a"}, Refused, "a.ad"},
+    {{"tambrel", "a"}, Stays, "", {{"FERNOKS_SOUNDFONT", "missing.sf2"}}},
+    {{"lauvix", "-zeit-5"}, Stays},
+    {{"lauvix", "-long"}, Replaced, "b.xmi"},
+    {{"flotrin"}, Replaced, "0.cmf"},
+    {{"orgalin", "a"}, Stays, "", {{"FERNOKS_SOUNDFONT", "missing.sf2"}}},
+    {{"orgalin", "a"}, PassedOver, "a.mid"},
+};
+
 // A file that the player would play is no place for the recording: a single file is refused before it
 // plays, and a walk passes over it.
 TEST_F(RecordingRule, OnlyARunThatHasBegunToPlayReplacesTheEarlierTake) {
-  enum Take { Stays, Replaced, Refused, PassedOver };
-  const struct {
-    Words command;
-    Take take;
-    std::string name = "";  // The file that FERNOKS_AUDIO names, if not one outside the directory.
-    std::map<std::string, std::string> environment = {};
-  } cases[] = {
-      {{"zirpon", "typo"}, Stays},
-      {{"zirpon", "a", "-s_d3"}, Stays},
-      {{"zirpon", "a"}, Refused, "a.wav"},
-      {{"zirpon", "a"}, Replaced},
-      {{"welmar", "-mtypo"}, Stays},
-      {{"welmar", "-etypo"}, Stays},
-      {{"welmar", "-o"}, Replaced, "rec.wav"},
-      {{"tolvan", "-mtypo"}, Stays},
-      {{"tolvan", "-o", "-s_d3"}, Stays},
-      {{"tolvan", "-o"}, Replaced, "rec.voc"},
-      {{"glokar", "typo"}, Stays},
-      {{"glokar", "a", "nobank"}, Stays},
-      {{"glokar", "a"}, Refused, "a.xmi"},
-      {{"glokar", "a"}, Refused, "a.ad"},
-      {{"glokar", "a"}, Replaced},
-      {{"harvex", "typo"}, Stays},
-      {{"harvex", "a"}, Refused, "a.mt"},
-      {{"harvex", "a"}, Replaced},
-      {{"tambrel", "typo"}, Stays},
-      {{"tambrel", "a"}, Stays, "", {{"FERNOKS_SOUNDFONT", "missing.sf2"}}},
-      {{"tambrel", "a"}, Refused, "a.ad"},
-      {{"tambrel", "a"}, Replaced},
-      {{"lauvix", "-adnobank"}, Stays},
-      {{"lauvix", "-zeit-5"}, Stays},
-      {{"lauvix", "-long"}, Replaced, "b.xmi"},
-      {{"rondak", "-etypo"}, Stays},
-      {{"rondak"}, Refused, "a.mt"},
-      {{"rondak"}, Replaced},
-      {{"kazomir", "typo"}, Stays},
-      {{"kazomir", "a"}, Refused, "a.cmf"},
-      {{"kazomir", "a"}, Replaced},
-      {{"kazomir111", "typo"}, Stays},
-      {{"kazomir111", "a"}, Replaced},
-      {{"flotrin", ".", "typo"}, Stays},
-      {{"flotrin"}, Replaced, "0.cmf"},
-      {{"flotrin123", ".", "typo"}, Stays},
-      {{"flotrin123"}, Replaced},
-      {{"orgalin", "typo"}, Stays},
-      {{"orgalin", "a"}, Stays, "", {{"FERNOKS_SOUNDFONT", "missing.sf2"}}},
-      {{"orgalin", "a"}, PassedOver, "a.mid"},
-      {{"orgalin", "a"}, Replaced},
-      {{"piepril", "n", "-s1"}, Stays},
-      {{"piepril", "n"}, Refused, "n"},
-      {{"piepril", "n"}, Replaced},
-      {{"piepril14", "n", "-s1"}, Stays},
-      {{"piepril14", "n"}, Replaced},
-      {{"piepril13", "n", "1"}, Stays},
-      {{"piepril13", "n"}, Replaced},
-      {{"piepril12", "typo"}, Stays},
-      {{"piepril12", "n"}, Replaced},
-  };
+  std::vector<Case> cases(std::begin(kMoreCases), std::end(kMoreCases));
+  for (const auto& player : kPlayers) {
+    cases.push_back({player.ends_early, Stays});
+    cases.push_back({player.plays, Replaced});
+    if (!player.played.empty()) cases.push_back({player.plays, Refused, player.played});
+  }
   for (const auto& [command, take, name, environment] : cases) {
     const std::string path = name.empty() ? Outside("take.wav") : name;
     const bool is_new = !std::filesystem::exists(path);

@@ -99,9 +99,7 @@ void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
   const int count = engine_.GetXmiSequenceCount(file.path);
   if (options_.LongMode) ClearScreen();
   for (int index = 0; index < std::max(count, 1); ++index) {
-    const bool is_loaded =
-        index == 0 ? engine_.LoadXmi(file.path, bank) : engine_.LoadXmiSequence(file.path, bank, index);
-    if (!is_loaded) return PrintMusicError();
+    if (!Load(file, bank, index)) return PrintMusicError();
     if (options_.InfoMode && index == 0) ShowInfo(file);
     if (count > 1 && !options_.LongMode) {
       Write("\n       ", file.name, " hat mehrere Tracks: Track ", index + 1, " von ", count);
@@ -116,6 +114,14 @@ void XmiBrowser::PlayOneXmi(const DirectoryEntry& file, const Path& bank) {
     if (*command == kQuit) Halt(0);
     if (*command != kNextSequence) return;
   }
+}
+
+// A card that does not answer for this file will not answer for the next, so the walk ends there.
+bool XmiBrowser::Load(const DirectoryEntry& file, const Path& bank, int index) {
+  const bool is_loaded =
+      index == 0 ? engine_.LoadXmi(file.path, bank) : engine_.LoadXmiSequence(file.path, bank, index);
+  if (!is_loaded && engine_.MusicError == MusicFault::NoDevice) FailWithMusicError();
+  return is_loaded;
 }
 
 // Returns the command that ends the sequence's turn, or nothing when the engine has failed.

@@ -52,6 +52,7 @@ class XmiBrowser {
  private:
   void WalkOnce(const Path& bank);
   void PlayOneXmi(const DirectoryEntry& file, const Path& bank);
+  bool Load(const DirectoryEntry& file, const Path& bank, int index);
   std::optional<Key> PlaySequence(const DirectoryEntry& file);
   bool Restart();
   bool Repeat();

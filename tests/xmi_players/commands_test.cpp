@@ -50,6 +50,10 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
       {{"lauvix", "-nomus"}, "(h für Hilfe)\n FEHLER #  0 =", 0},
       {{"rondak", "-nomus"}, "(h für Hilfe)\n FEHLER #  0 =\n", 0},
       {{"lauvix", "-tlarge"}, " FEHLER #120 = Ungültiger Treiber.", 120},
+      {{"lauvix", "-long"},
+       "A.XMI         74 FEHLER #1000 = Hardware wurde nicht erkannt.",
+       232,
+       {{"BLASTER", "I5 D1"}}},
       {{"lauvix"}, "Die Umgebungsvariable COMPSEC muss gesetzt sein.", 1, {{"COMSPEC", ""}}},
       {{"lauvix", "-zeit"}, "Der -ZEIT Parameter ist fehlerhaft.", 1},
       {{"lauvix", "-ZEIT21474837"}, "Der -ZEIT Parameter ist fehlerhaft.", 1},
@@ -74,14 +78,34 @@ TEST_F(XmiPlayers, WithoutASoundDeviceOnlyAMidiPortPlays) {
       .input = "\x1B",
       .environment = {
           {"FERNOKS_AUDIO", ""}, {"SDL_AUDIODRIVER", "nothing"}, {"FERNOKS_MIDI", Outside("midi")}}};
-  for (const char* player : {"glokar", "tambrel"}) {
-    const Outcome run = Run({player, "a"}, options);
-    EXPECT_THAT(run.out, HasSubstr("Fehler 1000:"));
+  // A walk ends at the first file, since the card will not answer for the next one either.
+  Put("b.xmi", kXmi);
+  Put("a.mt", {});
+  RunOptions without_port = options;
+  without_port.environment.erase("FERNOKS_MIDI");
+  const struct {
+    Words command;
+    const RunOptions& options;
+    const char* last_words;
+  } cases[] = {
+      {{"glokar", "a"}, options, "Fehler 1000: Hardware wurde nicht erkannt.\n"},
+      {{"tambrel", "a"}, options, "Fehler 1000: Hardware wurde nicht erkannt.\n"},
+      {{"lauvix"}, options, "Hilfe)\nA.XMI         74 FEHLER #1000 = Hardware wurde nicht erkannt."},
+      {{"rondak", "-long"},
+       without_port,
+       "Hilfe)\nA.XMI         74 FEHLER #1000 = Hardware wurde nicht erkannt.\n"},
+  };
+  for (const auto& row : cases) {
+    const Outcome run = Run(row.command, row.options);
+    EXPECT_THAT(run.out, EndsWith(row.last_words));
+    EXPECT_EQ(run.exit_code, 232) << row.last_words;
     EXPECT_THAT(run.err, HasSubstr("FERNOKS_AUDIO"));
   }
-  const Outcome run = Run({"harvex", "a", "a.ad"}, options);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_THAT(run.err, IsEmpty());
+  for (const Words& command : {Words{"harvex", "a", "a.ad"}, Words{"rondak"}}) {
+    const Outcome run = Run(command, options);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+  }
 }
 
 TEST_F(XmiPlayers, FindTheirFilesByNameOrWildcard) {

@@ -76,9 +76,10 @@ class XmiEngine {
   MusicFault RegisterSequence(uint16_t number);
   bool TimbreCacheActive() const { return !held_.TimbreCache.IsNil(); }
   TimbreNumber NextRequest() { return kit_->NextTimbreRequest(held_.DriverHandle, held_.SequenceHandle); }
+  class TimbreTally;
   MusicFault ServeTimbreRequests(const MusicFilePart& bank);
-  MusicFault ServeTimbreRequest(InputFile& bank, uint64_t record_position);
-  MusicFault InstallWholeBank(const MusicFilePart& bank);
+  MusicFault ServeTimbreRequest(InputFile& bank, uint64_t record_position, TimbreTally& tally);
+  MusicFault InstallWholeBank(const MusicFilePart& bank, TimbreTally& tally);
   MusicFault WithWorkingBlock(InputFile& file, uint64_t size,
                               const std::function<MusicFault(FarPointer)>& use);
 

@@ -25,6 +25,21 @@ bool SeekToSpan(InputFile& file, uint64_t position, uint64_t size) {
 
 }  // namespace
 
+// Whether the driver could use one at least of the timbres that it needed of a bank. With none, the
+// sequence would play in silence.
+class XmiEngine::TimbreTally {
+ public:
+  void Count(TimbreFit fit) {
+    was_needed_ = was_needed_ || fit != TimbreFit::NotNeeded;
+    was_taken_ = was_taken_ || fit == TimbreFit::Taken;
+  }
+  bool NoneFits() const { return was_needed_ && !was_taken_; }
+
+ private:
+  bool was_needed_ = false;
+  bool was_taken_ = false;
+};
+
 uint16_t XmiEngine::GetXmiSequenceCount(const Path& xmi, uint32_t start) {
   if (MusicFileExists(xmi)) return SequenceCount(InputFile(xmi).ReadAt(start, XmiDirectoryHeader::kSize));
   MusicError = MusicFault::XmiNotFound;
@@ -45,8 +60,10 @@ bool XmiEngine::LoadXmiSequencePart(const MusicFilePart& xmi, const MusicFilePar
       return MusicFault::BadSequenceNumber;
     }
     if (const MusicFault fault = BringUpDevice(); Failed(fault)) return fault;
-    const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank) : MusicFault::None;
+    TimbreTally tally;
+    const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank, tally) : MusicFault::None;
     if (Failed(of_bank) && of_bank != MusicFault::BadBank) return of_bank;
+    if (tally.NoneFits()) return MusicFault::BadBank;
     if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
     // A bank that is empty or cut off matters only to a sequence that misses a timbre.
     return NextRequest() == kNoTimbre ? MusicFault::None : of_bank;
@@ -117,29 +134,30 @@ MusicFault XmiEngine::ServeTimbreRequests(const MusicFilePart& bank) {
 
   return WithWorkingBlock(file, first->offset, [&](FarPointer block) {
     const TimbreDirectory directory(machine_.memory.BlockFrom(block));
+    TimbreTally tally;
     MusicFault fault = MusicFault::None;
     while (!Failed(fault) && NextRequest() != kNoTimbre) {
       const std::optional<uint32_t> offset = directory.OffsetFor(NextRequest());
-      fault = offset ? ServeTimbreRequest(file, uint64_t{bank.offset} + *offset) : MusicFault::BadBank;
+      fault = offset ? ServeTimbreRequest(file, uint64_t{bank.offset} + *offset, tally) : MusicFault::BadBank;
     }
-    return fault;
+    return !Failed(fault) && tally.NoneFits() ? MusicFault::BadBank : fault;
   });
 }
 
-MusicFault XmiEngine::ServeTimbreRequest(InputFile& bank, uint64_t record_position) {
+MusicFault XmiEngine::ServeTimbreRequest(InputFile& bank, uint64_t record_position, TimbreTally& tally) {
   const uint16_t length = TimbreBlock::StatedLength(bank.ReadAt(record_position, TimbreBlock::kLengthSize));
   if (length < TimbreBlock::kLengthSize || !SeekToSpan(bank, record_position, length)) {
     return MusicFault::BadBank;
   }
   return WithWorkingBlock(bank, length, [&](FarPointer record) {
     const TimbreNumber request = NextRequest();
-    kit_->InstallTimbre(held_.DriverHandle, HighByte(request), LowByte(request), record);
+    tally.Count(kit_->InstallTimbre(held_.DriverHandle, HighByte(request), LowByte(request), record));
     return MusicFault::None;
   });
 }
 
 // Of a damaged bank it installs what is there.
-MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank) {
+MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank, TimbreTally& tally) {
   if (!MusicFileExists(bank.file)) return MusicFault::BadBank;
   InputFile file(bank.file);
   file.Seek(bank.offset);
@@ -149,7 +167,7 @@ MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank) {
     bool is_whole = directory.HasEndMark();
     for (const TimbreBankEntry& entry : directory.Entries()) {
       if (TimbreBlock::At(image, entry.offset)) {
-        kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, block + entry.offset);
+        tally.Count(kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, block + entry.offset));
       } else {
         is_whole = false;
       }

@@ -101,11 +101,14 @@ TimbreNumber DriverKit::NextTimbreRequest(KitHandle driver, KitHandle sequence) 
   return kNoTimbre;
 }
 
-void DriverKit::InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch, FarPointer record) {
+TimbreFit DriverKit::InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch, FarPointer record) {
   const TimbreNumber number = MakeWord(patch, bank);
-  if (!Holds(driver) || !driver_->TakesFromBank(number) || !installed_.insert(number).second) return;
+  if (!Holds(driver) || !driver_->TakesFromBank(number) || !installed_.insert(number).second) {
+    return TimbreFit::NotNeeded;
+  }
   const Bytes bytes = machine_.memory.BlockFrom(record);
-  driver_->Install(number, Slice(Slice(bytes, 0, ByteReader(bytes).Le16()), sizeof(uint16_t)));
+  const Bytes data = Slice(Slice(bytes, 0, ByteReader(bytes).Le16()), sizeof(uint16_t));
+  return driver_->Install(number, data) ? TimbreFit::Taken : TimbreFit::Unusable;
 }
 
 void DriverKit::StartSequence(KitHandle driver, KitHandle sequence) {

@@ -17,6 +17,10 @@ using KitHandle = uint16_t;
 constexpr KitHandle kNoHandle = 0xFFFF;
 constexpr TimbreNumber kNoTimbre = 0xFFFF;
 
+// What came of a timbre that was offered to the driver. It has no need of one that its device has built in,
+// or that it has been offered before.
+enum class TimbreFit { Taken, Unusable, NotNeeded };
+
 class DriverKit {
  public:
   static constexpr uint32_t kInterfaceSize = 3280;
@@ -44,7 +48,7 @@ class DriverKit {
   // A timbre that has been installed is not asked for again, even if the driver had no use for it.
   TimbreNumber NextTimbreRequest(KitHandle driver, KitHandle sequence);
   // `record` is a 16-bit length that counts itself, and the data. Of two with one number the first stays.
-  void InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch, FarPointer record);
+  TimbreFit InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch, FarPointer record);
 
   void StartSequence(KitHandle driver, KitHandle sequence);
   void StopSequence(KitHandle driver, KitHandle sequence);

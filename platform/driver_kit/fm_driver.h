@@ -20,7 +20,9 @@ class FmMusicDriver : public MusicDriver {
   uint16_t CacheSize() const override { return kCachedTimbres * FmTimbre::kSize; }
   void SetCache(MutableBytes room) override { cache_.SetRoom(room); }
   bool TakesFromBank(TimbreNumber /*number*/) const override { return true; }
-  void Install(TimbreNumber number, Bytes data) override { cache_.Add(number, data); }
+  bool Install(TimbreNumber number, Bytes data) override {
+    return cache_.Add(number, FmTimbre::PlayablePart(data));
+  }
 
   void EndSequence() override;
   void SelectTimbre(uint8_t channel, TimbreNumber number) override { channels_[channel].timbre = number; }

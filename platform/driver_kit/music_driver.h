@@ -30,11 +30,12 @@ class MusicDriver {
   virtual bool Detect(uint16_t port) = 0;
   virtual void Init(uint16_t port) = 0;
 
-  // A driver whose device has all its timbres built in leaves these as they are.
+  // A driver whose device has all its timbres built in leaves these as they are. `Install` tells whether the
+  // driver could use the timbre's data.
   virtual uint16_t CacheSize() const { return 0; }
   virtual void SetCache(MutableBytes /*room*/) {}
   virtual bool TakesFromBank(TimbreNumber /*number*/) const { return false; }
-  virtual void Install(TimbreNumber /*number*/, Bytes /*data*/) {}
+  virtual bool Install(TimbreNumber /*number*/, Bytes /*data*/) { return false; }
 
   // Before a sequence starts, with the timbres that it will use; this may take time. And after it has
   // stopped.

@@ -14,12 +14,13 @@ class TimbreStore {
     timbres_.clear();
   }
 
-  // A timbre of another size, or one for which there is no room, is dropped.
-  void Add(TimbreNumber number, Bytes data) {
-    if (data.size() != timbre_size_ || free_.size() < timbre_size_) return;
+  // A timbre of another size, or one for which there is no room, is dropped: then the result is false.
+  bool Add(TimbreNumber number, Bytes data) {
+    if (data.size() != timbre_size_ || free_.size() < timbre_size_) return false;
     std::copy(data.begin(), data.end(), free_.begin());
     timbres_[number] = free_.first(timbre_size_);
     free_ = free_.subspan(timbre_size_);
+    return true;
   }
 
   // No bytes for a timbre that is not there.

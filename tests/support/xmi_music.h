@@ -42,6 +42,14 @@ inline ByteBuffer SineTimbre(int8_t transposition = 0, bool is_additive = false,
   return timbre.U8(0x21).U8(0).U8(0xF0).U8(release).U8(0).Done();
 }
 
+// A timbre for four operators, whose first pair is SineTimbre(transposition). The second pair, which an OPL2
+// has no room for, would sound two octaves higher.
+inline ByteBuffer FourOperatorTimbre(int8_t transposition = 0) {
+  ByteWriter second;
+  second.U8(0x24).U8(0).U8(0).U8(15).U8(0).U8(0);
+  return SineTimbre(transposition) + second.U8(0x24).U8(0).U8(0xF0).U8(15).U8(0).Done();
+}
+
 struct BankTimbre {
   uint16_t number;
   ByteBuffer data;

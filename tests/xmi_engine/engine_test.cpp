@@ -69,7 +69,10 @@ TEST_F(MusicEngine, AFailedLoadNamesItsCauseAndHoldsNothing) {
       {"a directory beyond the file", good, {0, 0, 99, 0, 0, 0, 0xFF, 0xFF}, BadBank, BadBank},
       {"a record that is cut off", good, cut_bank, BadBank, BadBank},
       {"a patch that the bank lacks", Xmi({Piece({}, {7})}), kBank, BadBank, None},
-      {"a record of another length", good, TimbreBank({{0, {}}}), None, None},
+      {"a bank of which the driver can use nothing", good, TimbreBank({{0, {}}}), BadBank, BadBank},
+      {"a record of another length beside one that fits", Xmi({Piece({}, {0, 1})}),
+       TimbreBank({{0, ByteBuffer(13)}, {1, SineTimbre()}}), None, None},
+      {"timbres for four operators", good, TimbreBank({{0, FourOperatorTimbre()}}), None, None},
       {"a request like the end mark", Xmi({Piece({}, {0xFFFF, 0x0101})}), kBank, None, None},
   };
   XmiEngine engine(machine, Parameters());

@@ -31,6 +31,12 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
   Put("empty.bin", {});
   Put("speaker.adv", DriverFile("speaker"));
   Put("large.adv", DriverFile("MT-32") + ByteBuffer(65535));
+  // Banks that have nothing for the device, and pieces that ask for them: one that the MT-32 takes from a
+  // bank, and one of two sequences, which the other loader reads.
+  Put("unfit.ad", TimbreBank({{0, ByteBuffer(10)}, {1, ByteBuffer(13)}}));
+  Put("fm.bank", TimbreBank({{0x0146, SineTimbre()}}));
+  Put("custom.x", Xmi({Piece(Tune(69, 120), {0x0146})}));
+  Put("two.x", Xmi({kPiece, kPiece}));
   const struct {
     Words command;
     const char* last_words;
@@ -42,6 +48,9 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
       {{"harvex", "a"}, "Fehler 205: Xmi-AD Datei nicht gefunden.\n", 205},
       {{"tambrel", "empty.bin"}, "Fehler 220: Datei nicht im Xmi-Format.\n", 220},
       {{"glokar", "a", "empty.bin"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
+      {{"glokar", "a", "unfit"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
+      {{"glokar", "two.x", "unfit"}, "Track 1 von 2\nFehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
+      {{"harvex", "custom.x", "fm.bank"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
       {{"glokar", "a", "-t"}, "Fehler 100: ADV-Treiber nicht gefunden.\n", 100},
       {{"glokar", "a", "-tempty.bin"}, "Fehler 120: Ungültiger Treiber.\n", 120},
       {{"glokar", "a", "-tspeaker.adv"}, "Fehler 1000: Hardware wurde nicht erkannt.\n", 232},
@@ -54,6 +63,7 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
        "A.XMI         74 FEHLER #1000 = Hardware wurde nicht erkannt.",
        232,
        {{"BLASTER", "I5 D1"}}},
+      {{"lauvix", "-adunfit"}, "A.XMI         74 FEHLER #1010 = Fehler in der Xmi-AD Datei.\n\n", 0},
       {{"lauvix"}, "Die Umgebungsvariable COMPSEC muss gesetzt sein.", 1, {{"COMSPEC", ""}}},
       {{"lauvix", "-zeit"}, "Der -ZEIT Parameter ist fehlerhaft.", 1},
       {{"lauvix", "-ZEIT21474837"}, "Der -ZEIT Parameter ist fehlerhaft.", 1},

@@ -20,7 +20,8 @@ class XmiSound : public PlayerTest {
                             {1, SineTimbre(-12)},
                             {2, SineTimbre(0, true)},
                             {3, SineTimbre(0, false, 0)},
-                            {4, ByteBuffer(23, 0xF1)},
+                            {4, ByteBuffer(13, 0xF1)},
+                            {5, FourOperatorTimbre(3)},
                             {0x0501, SineTimbre(7)},
                             {0x7F23, SineTimbre(81)}}));
     Put("a.mt", {});
@@ -72,6 +73,7 @@ TEST_F(XmiSound, FmNotesHaveTheirPitchAndLength) {
       {Strike(0x23, 60, 9), 81},
       {Control(64, 127) + Strike(69, 10) + Delay(60) + Control(64, 0), 69},
       {Program(0, 4, 1) + Strike(80, 90, 1) + Strike(69, 60), 69},  // A record of another length is silent.
+      {Program(0, 5) + Strike(69, 60), 72},                         // Of four operators, the first two sound.
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(&row - cases);

@@ -31,7 +31,7 @@ class MusicDriver {
   virtual void Init(uint16_t port) = 0;
 
   // A driver whose device has all its timbres built in leaves these as they are. `Install` tells whether the
-  // driver could use the timbre's data.
+  // device can sound the timbre, so that a bank of which it can sound nothing is told.
   virtual uint16_t CacheSize() const { return 0; }
   virtual void SetCache(MutableBytes /*room*/) {}
   virtual bool TakesFromBank(TimbreNumber /*number*/) const { return false; }

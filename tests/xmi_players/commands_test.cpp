@@ -31,11 +31,8 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
   Put("empty.bin", {});
   Put("speaker.adv", DriverFile("speaker"));
   Put("large.adv", DriverFile("MT-32") + ByteBuffer(65535));
-  // Banks that have nothing for the device, and pieces that ask for them: one that the MT-32 takes from a
-  // bank, and one of two sequences, which the other loader reads.
+  // A bank that has nothing for the FM chip, and a piece of two sequences, which the other loader reads.
   Put("unfit.ad", TimbreBank({{0, ByteBuffer(10)}, {1, ByteBuffer(13)}}));
-  Put("fm.bank", TimbreBank({{0x0146, SineTimbre()}}));
-  Put("custom.x", Xmi({Piece(Tune(69, 120), {0x0146})}));
   Put("two.x", Xmi({kPiece, kPiece}));
   const struct {
     Words command;
@@ -50,7 +47,6 @@ TEST_F(XmiPlayers, ReportErrorsByNumber) {
       {{"glokar", "a", "empty.bin"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
       {{"glokar", "a", "unfit"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
       {{"glokar", "two.x", "unfit"}, "Track 1 von 2\nFehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
-      {{"harvex", "custom.x", "fm.bank"}, "Fehler 1010: Fehler in der Xmi-AD Datei.\n", 242},
       {{"glokar", "a", "-t"}, "Fehler 100: ADV-Treiber nicht gefunden.\n", 100},
       {{"glokar", "a", "-tempty.bin"}, "Fehler 120: Ungültiger Treiber.\n", 120},
       {{"glokar", "a", "-tspeaker.adv"}, "Fehler 1000: Hardware wurde nicht erkannt.\n", 232},

@@ -23,6 +23,8 @@ struct MusicFilePart {
   uint32_t size = 0;
 };
 
+class TimbreDirectory;
+
 class XmiEngine {
  public:
   XmiEngine(Machine& machine, const Parameters& parameters);
@@ -80,6 +82,8 @@ class XmiEngine {
   MusicFault ServeTimbreRequests(const MusicFilePart& bank);
   MusicFault ServeTimbreRequest(InputFile& bank, uint64_t record_position, TimbreTally& tally);
   MusicFault InstallWholeBank(const MusicFilePart& bank, TimbreTally& tally);
+  bool IsSilentWith(const TimbreTally& tally) const;
+  bool HoldsATimbreThatFits(InputFile& file, const MusicFilePart& bank, const TimbreDirectory& directory);
   MusicFault WithWorkingBlock(InputFile& file, uint64_t size,
                               const std::function<MusicFault(FarPointer)>& use);
 

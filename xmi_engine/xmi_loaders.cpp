@@ -1,4 +1,6 @@
 // The XMI engine's way from a file and a bank to a sequence that can be started.
+#include <algorithm>
+
 #include "common/dos_blocks.h"
 #include "common/xmi_format.h"
 #include "xmi_engine/timbre_directory.h"
@@ -25,15 +27,16 @@ bool SeekToSpan(InputFile& file, uint64_t position, uint64_t size) {
 
 }  // namespace
 
-// Whether the driver could use one at least of the timbres that it needed of a bank. With none, the
-// sequence would play in silence.
+// Whether the driver could use one at least of the timbres that it was offered from a bank.
 class XmiEngine::TimbreTally {
  public:
   void Count(TimbreFit fit) {
     was_needed_ = was_needed_ || fit != TimbreFit::NotNeeded;
     was_taken_ = was_taken_ || fit == TimbreFit::Taken;
   }
+  bool WasNeeded() const { return was_needed_; }
   bool NoneFits() const { return was_needed_ && !was_taken_; }
+  bool AnyFits() const { return was_taken_; }
 
  private:
   bool was_needed_ = false;
@@ -63,10 +66,13 @@ bool XmiEngine::LoadXmiSequencePart(const MusicFilePart& xmi, const MusicFilePar
     TimbreTally tally;
     const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank, tally) : MusicFault::None;
     if (Failed(of_bank) && of_bank != MusicFault::BadBank) return of_bank;
-    if (tally.NoneFits()) return MusicFault::BadBank;
     if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
-    // A bank that is empty or cut off matters only to a sequence that misses a timbre.
-    return NextRequest() == kNoTimbre ? MusicFault::None : of_bank;
+    const bool misses_a_timbre = NextRequest() != kNoTimbre;
+    if (TimbreCacheActive() && (tally.WasNeeded() || misses_a_timbre) && IsSilentWith(tally)) {
+      return MusicFault::BadBank;
+    }
+    // A bank that is cut off matters only to a sequence that misses a timbre.
+    return misses_a_timbre ? of_bank : MusicFault::None;
   });
 }
 
@@ -140,7 +146,24 @@ MusicFault XmiEngine::ServeTimbreRequests(const MusicFilePart& bank) {
       const std::optional<uint32_t> offset = directory.OffsetFor(NextRequest());
       fault = offset ? ServeTimbreRequest(file, uint64_t{bank.offset} + *offset, tally) : MusicFault::BadBank;
     }
-    return !Failed(fault) && tally.NoneFits() ? MusicFault::BadBank : fault;
+    // Where the bank has other timbres that fit, the sequence plays with those that it finds.
+    const bool is_silent =
+        tally.NoneFits() && IsSilentWith(tally) && !HoldsATimbreThatFits(file, bank, directory);
+    return !Failed(fault) && is_silent ? MusicFault::BadBank : fault;
+  });
+}
+
+// A device with no timbres of its own plays nothing but what it could take from the bank.
+bool XmiEngine::IsSilentWith(const TimbreTally& tally) const {
+  return !tally.AnyFits() && !kit_->HasOwnTimbres(held_.DriverHandle);
+}
+
+bool XmiEngine::HoldsATimbreThatFits(InputFile& file, const MusicFilePart& bank,
+                                     const TimbreDirectory& directory) {
+  return std::ranges::any_of(directory.Entries(), [&](const TimbreBankEntry& entry) {
+    const uint64_t position = uint64_t{bank.offset} + entry.offset;
+    const uint16_t length = TimbreBlock::StatedLength(file.ReadAt(position, TimbreBlock::kLengthSize));
+    return kit_->Fits(held_.DriverHandle, file.ReadAt(position, length));
   });
 }
 

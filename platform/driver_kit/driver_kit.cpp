@@ -13,6 +13,11 @@ constexpr uint32_t kDescriptionOffset = 0x10;
 constexpr uint16_t kFirstCardPort = 0x100;
 constexpr uint16_t kLastCardPort = 0x3FF;
 
+// A bank's record is a 16-bit length that counts itself, and the data.
+Bytes TimbreData(Bytes record) {
+  return Slice(Slice(record, 0, ByteReader(record).Le16()), sizeof(uint16_t));
+}
+
 }  // namespace
 
 DriverKit::DriverKit(Machine& machine, FarPointer block)
@@ -106,9 +111,12 @@ TimbreFit DriverKit::InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch
   if (!Holds(driver) || !driver_->TakesFromBank(number) || !installed_.insert(number).second) {
     return TimbreFit::NotNeeded;
   }
-  const Bytes bytes = machine_.memory.BlockFrom(record);
-  const Bytes data = Slice(Slice(bytes, 0, ByteReader(bytes).Le16()), sizeof(uint16_t));
-  return driver_->Install(number, data) ? TimbreFit::Taken : TimbreFit::Unusable;
+  return driver_->Install(number, TimbreData(machine_.memory.BlockFrom(record))) ? TimbreFit::Taken
+                                                                                 : TimbreFit::Unusable;
+}
+
+bool DriverKit::Fits(KitHandle driver, Bytes record) const {
+  return Holds(driver) && driver_->Fits(TimbreData(record));
 }
 
 void DriverKit::StartSequence(KitHandle driver, KitHandle sequence) {

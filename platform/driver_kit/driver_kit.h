@@ -49,6 +49,10 @@ class DriverKit {
   TimbreNumber NextTimbreRequest(KitHandle driver, KitHandle sequence);
   // `record` is a 16-bit length that counts itself, and the data. Of two with one number the first stays.
   TimbreFit InstallTimbre(KitHandle driver, uint8_t bank, uint8_t patch, FarPointer record);
+  // Whether the driver would take a record, which is laid out as for `InstallTimbre`.
+  bool Fits(KitHandle driver, Bytes record) const;
+  // Whether the device sounds a note for which a bank had no timbre that fits.
+  bool HasOwnTimbres(KitHandle driver) const { return Holds(driver) && driver_->HasOwnTimbres(); }
 
   void StartSequence(KitHandle driver, KitHandle sequence);
   void StopSequence(KitHandle driver, KitHandle sequence);

@@ -23,6 +23,8 @@ class FmMusicDriver : public MusicDriver {
   bool Install(TimbreNumber number, Bytes data) override {
     return cache_.Add(number, FmTimbre::PlayablePart(data));
   }
+  bool Fits(Bytes data) const override { return FmTimbre::PlayablePart(data).size() == FmTimbre::kSize; }
+  bool HasOwnTimbres() const override { return false; }
 
   void EndSequence() override;
   void SelectTimbre(uint8_t channel, TimbreNumber number) override { channels_[channel].timbre = number; }

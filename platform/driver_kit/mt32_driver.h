@@ -20,11 +20,7 @@ class Mt32Driver : public MidiLineDriver {
   uint16_t CacheSize() const override { return UINT16_MAX; }
   void SetCache(MutableBytes room) override { cache_.SetRoom(room); }
   bool TakesFromBank(TimbreNumber number) const override;
-  // A record of another size is dropped, and the patch keeps the device's own timbre, which sounds too.
-  bool Install(TimbreNumber number, Bytes data) override {
-    cache_.Add(number, data);
-    return true;
-  }
+  bool Install(TimbreNumber number, Bytes data) override { return cache_.Add(number, data); }
 
   void BeginSequence(std::span<const TimbreNumber> timbres) override;
   void EndSequence() override;

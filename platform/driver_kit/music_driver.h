@@ -31,11 +31,15 @@ class MusicDriver {
   virtual void Init(uint16_t port) = 0;
 
   // A driver whose device has all its timbres built in leaves these as they are. `Install` tells whether the
-  // device can sound the timbre, so that a bank of which it can sound nothing is told.
+  // driver could use the timbre's data.
   virtual uint16_t CacheSize() const { return 0; }
   virtual void SetCache(MutableBytes /*room*/) {}
   virtual bool TakesFromBank(TimbreNumber /*number*/) const { return false; }
   virtual bool Install(TimbreNumber /*number*/, Bytes /*data*/) { return false; }
+  // A device with timbres of its own sounds one of them where a bank has nothing that fits. A driver for one
+  // that has none tells whether `Install` would take a timbre's data.
+  virtual bool HasOwnTimbres() const { return true; }
+  virtual bool Fits(Bytes /*data*/) const { return false; }
 
   // Before a sequence starts, with the timbres that it will use; this may take time. And after it has
   // stopped.

@@ -72,6 +72,9 @@ TEST_F(MusicEngine, AFailedLoadNamesItsCauseAndHoldsNothing) {
       {"a bank of which the driver can use nothing", good, TimbreBank({{0, {}}}), BadBank, BadBank},
       {"a record of another length beside one that fits", Xmi({Piece({}, {0, 1})}),
        TimbreBank({{0, ByteBuffer(13)}, {1, SineTimbre()}}), None, None},
+      {"a wanted record of another length beside one that fits", Xmi({Piece({}, {1})}),
+       TimbreBank({{0, SineTimbre()}, {1, ByteBuffer(13)}}), None, None},
+      {"a bank that holds no timbre", good, TimbreBank({}), BadBank, BadBank},
       {"timbres for four operators", good, TimbreBank({{0, FourOperatorTimbre()}}), None, None},
       {"a request like the end mark", Xmi({Piece({}, {0xFFFF, 0x0101})}), kBank, None, None},
   };

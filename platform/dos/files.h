@@ -7,6 +7,7 @@
 
 #include "platform/dos/bytes.h"
 #include "platform/dos/descriptor.h"
+#include "platform/dos/draft.h"
 #include "platform/dos/path.h"
 
 // Whether `InputFile` would accept the file: a regular one that we may read.
@@ -74,8 +75,10 @@ class OutputFile {
       : target_(Path::OnHost(std::move(name))), file_(std::move(file)) {}
 
   void CreateDraft();
+  int Number() const { return draft_ ? draft_->Number() : file_.Number(); }
 
   Path target_;
-  std::optional<Path> draft_;
+  std::optional<Draft> draft_;
+  // A device or pipe, written directly.
   Descriptor file_;
 };

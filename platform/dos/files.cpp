@@ -173,6 +173,18 @@ void OutputFile::Patch(uint64_t position, Bytes data) {
   }
 }
 
+std::optional<uint64_t> OutputFile::DraftLength() const {
+  struct stat status = {};
+  if (!draft_ || fstat(draft_->Number(), &status) != 0) return std::nullopt;
+  return status.st_size;
+}
+
+void OutputFile::CutTo(uint64_t length) {
+  if (draft_ && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
+    SystemCallFailed(DosError::WriteFault, target_.Host());
+  }
+}
+
 Path OutputFile::FlushToDisk() {
   if (fsync(Number()) != 0) SystemCallFailed(DosError::WriteFault, target_.Host());
   return draft_ ? draft_->Location() : target_;

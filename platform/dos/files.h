@@ -61,6 +61,11 @@ class OutputFile {
   // Corrects bytes written earlier; does nothing to a device or pipe.
   void Patch(uint64_t position, Bytes data);
 
+  // How many bytes a draft holds on the host, also after a failed write; nothing for a device or pipe.
+  std::optional<uint64_t> DraftLength() const;
+  // Cuts a draft short; does nothing to a device or pipe.
+  void CutTo(uint64_t length);
+
   // Waits until the data is on the disk, and returns where it can be read before `Commit`.
   Path FlushToDisk();
 

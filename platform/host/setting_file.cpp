@@ -22,9 +22,15 @@ void SettingFile::Write(Bytes data) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void SettingFile::Finish(Bytes head) {
-  if (has_failed_) return;
+std::optional<uint64_t> SettingFile::ReachedLength() const {
+  if (!has_failed_ || !file_) return std::nullopt;
+  return file_->DraftLength();
+}
+
+void SettingFile::Finish(Bytes head, std::optional<uint64_t> length) {
+  if (!file_ || (has_failed_ && !length)) return;
   Flush();
+  if (length) file_->CutTo(*length);
   file_->Patch(0, head);
   file_->Commit();
 }
@@ -35,7 +41,7 @@ void SettingFile::Drop() {
 }
 
 void SettingFile::Flush() {
-  if (has_failed_) return;
+  if (has_failed_ || buffer_.empty()) return;
   // A signal must not come between these bytes and the file: what was recorded so far is to be kept.
   const SignalsPutOff signals_put_off;
   has_failed_ = true;

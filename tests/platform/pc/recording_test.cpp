@@ -1,4 +1,5 @@
 // Which runs of the players leave a recording: those that have begun to play, and no others.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -191,6 +192,50 @@ TEST_F(RecordingRule, ADiskThatFillsKeepsTheRecordingUpToItsLastWholeFrame) {
   const Recording recording(take);
   EXPECT_GT(recording.Level(0, recording.Duration()), 0.1);
   EXPECT_THAT(Scrap(Outside("")), IsEmpty());
+}
+
+// Under any spelling or link, and before either exists. A device may take both.
+TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
+  const struct {
+    Words command;
+    std::map<std::string, std::string> settings;
+    bool is_refused = true;
+  } cases[] = {
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "TAKE.WAV"}, {"FERNOKS_TRACE", "./take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "link.wav"}}},
+      {{"piepril", "n"}, {{"FERNOKS_AUDIO", "hard.wav"}, {"FERNOKS_TRACE", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "new.wav"}, {"FERNOKS_TRACE", "NEW.WAV"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_MIDI", "link.wav"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_TRACE", "take.wav"}, {"FERNOKS_MIDI", "hard.wav"}}},
+      {{"harvex", "a"},
+       {{"FERNOKS_AUDIO", "none"}, {"FERNOKS_TRACE", "take.wav"}, {"FERNOKS_MIDI", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "/dev/null"}, {"FERNOKS_TRACE", "/dev/null"}}, false},
+  };
+  for (const auto& [command, settings, is_refused] : cases) {
+    for (const char* name : {"take.wav", "link.wav", "hard.wav", "new.wav", "NEW.WAV"})
+      std::filesystem::remove(name);
+    Put("take.wav", kEarlierTake);
+    std::filesystem::create_symlink("take.wav", "link.wav");
+    std::filesystem::create_hard_link("take.wav", "hard.wav");
+    const Words files = Files();
+    const Outcome outcome = Run(command, {.environment = settings});
+    const std::string line = testing::PrintToString(settings) + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, is_refused ? 1 : 0) << line;
+    if (!is_refused) continue;
+    EXPECT_THAT(outcome.err,
+                testing::MatchesRegex("FERNOKS_[A-Z]+=[^ ]+ ist nicht verwendbar: Dieselbe Datei nennt "
+                                      "auch FERNOKS_[A-Z]+=[^ ]+\\.\n"))
+        << line;
+    for (const auto& [setting, value] : settings) {
+      if (value != "none") EXPECT_THAT(outcome.err, HasSubstr(setting + "=" + value)) << line;
+    }
+    // A banner at most.
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << line;
+    EXPECT_EQ(Get("take.wav"), kEarlierTake) << line;
+    EXPECT_EQ(Files(), files) << line;
+    EXPECT_TRUE(std::filesystem::is_symlink("link.wav")) << line;
+  }
 }
 
 }  // namespace

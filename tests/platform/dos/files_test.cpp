@@ -222,9 +222,9 @@ class HeldWriter {
 // Its number means nothing here, and its lock is all that tells the sweep of it. Held past its lock and at
 // its rename, with a draft that looks a day old, it keeps its draft, and its output arrives.
 TEST_F(DosFiles, ASweepLeavesTheDraftOfAWriterInAnotherPidNamespace) {
-  if (system("unshare -fp --mount-proc true 2>/dev/null") != 0) GTEST_SKIP() << "No PID namespace here";
+  if (system("unshare -rfp --mount-proc true 2>/dev/null") != 0) GTEST_SKIP() << "No PID namespace here";
   const std::string target = fs::absolute("out");
-  HeldWriter writer({"unshare", "-fp", "--mount-proc", DRAFT_WRITER, target});
+  HeldWriter writer({"unshare", "-rfp", "--mount-proc", DRAFT_WRITER, target});
   const std::string named = writer.Step();
   ASSERT_THAT(named, StartsWith("named .fernoks-"));
   const std::string draft = named.substr(named.find(' ') + 1);

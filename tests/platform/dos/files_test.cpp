@@ -152,13 +152,14 @@ TEST_F(DosFiles, AnOutputRemovesOnlyTheDraftsThatNobodyWritesBesideIt) {
   close(live);
 }
 
-// One that this user may not read is passed over too, and so is everything that only the superuser could
-// open; this user may still remove it.
+// A draft that this user may not read is passed over, though the folder would let the user remove it.
 TEST_F(DosFiles, ASweepPassesOverADraftThatItCannotOpen) {
   constexpr uid_t kNobody = 65534;
   Put(".fernoks-30005-0.tmp", {1});
   chmod(".fernoks-30005-0.tmp", 0);
-  Age(".fernoks-30005-0.tmp");
+  // A leftover that it can read, which shows that the sweep has looked.
+  Put(".fernoks-30005-1.tmp", {1});
+  for (const char* name : {".fernoks-30005-0.tmp", ".fernoks-30005-1.tmp"}) Age(name);
   chmod(".", 0777);
   const pid_t sweeper = fork();
   if (sweeper == 0) {

@@ -228,7 +228,9 @@ TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
                                       "auch FERNOKS_[A-Z]+=[^ ]+\\.\n"))
         << line;
     for (const auto& [setting, value] : settings) {
-      if (value != "none") EXPECT_THAT(outcome.err, HasSubstr(setting + "=" + value)) << line;
+      if (value != "none") {
+        EXPECT_THAT(outcome.err, HasSubstr(setting + "=" + value)) << line;
+      }
     }
     // A banner at most.
     EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << line;

@@ -120,7 +120,12 @@ void PlayImage(Machine& machine, const Path& file, Bytes image, SpeakerPace pace
   const uint32_t count = CheckedCount(method, pace);
   if (!machine.RequireSound()) Halt(kExitCannotPlay);
   if (IsLongSample(image.size())) WriteLine("Spiele Sounddaten...");
-  machine.BeginPlaying(file);
+  // A file without a single sample sounds nothing, and leaves an earlier recording as it was.
+  if (samples.empty()) {
+    machine.RefuseRecordingOnto(file, file);
+  } else {
+    machine.BeginPlaying(file);
+  }
   method.play(machine, samples, count);
 }
 

@@ -1,23 +1,19 @@
 #include "platform/dos/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <set>
 
 #include "platform/dos/console.h"
+#include "platform/dos/draft.h"
 #include "platform/dos/runtime.h"
 
 namespace {
@@ -25,7 +21,6 @@ namespace {
 constexpr size_t kWindowSize = 4096;
 constexpr size_t kSmallRead = 512;
 constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kPermissionBits = 0777;
 
 // The host gives a deleted file's inode to the next new one, so the path is kept to tell the two apart.
 std::map<FileIdentity, Path> files_read;
@@ -62,57 +57,13 @@ Descriptor OpenSpecialFile(const Path& path) {
   return Open(path, O_WRONLY);
 }
 
-// A draft is named for the process that writes it, ".fernoks-1234-0.tmp", so that one left behind by a
-// process that was killed can be told from one that is being written.
-constexpr std::string_view kDraftPrefix = ".fernoks-";
-constexpr std::string_view kDraftSuffix = ".tmp";
-
-std::string DraftName(pid_t process, int attempt) {
-  return Concat(kDraftPrefix, process, "-", attempt, kDraftSuffix);
-}
-
-// A number as `Concat` writes it: decimal digits without a leading zero.
-bool IsWrittenNumber(std::string_view digits) {
-  constexpr size_t kMostDigits = 9;  // Fits into an int, as a process ID does.
-  return !digits.empty() && digits.size() <= kMostDigits && (digits == "0" || digits.front() != '0') &&
-         std::ranges::all_of(digits, [](char digit) { return digit >= '0' && digit <= '9'; });
-}
-
-// The process that a draft of that name belongs to; nothing for every other name.
-std::optional<pid_t> DraftWriter(std::string_view name) {
-  if (!name.starts_with(kDraftPrefix) || !name.ends_with(kDraftSuffix)) return std::nullopt;
-  name.remove_prefix(kDraftPrefix.size());
-  name.remove_suffix(kDraftSuffix.size());
-  const size_t dash = name.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view process = name.substr(0, dash);
-  const std::string_view attempt = name.substr(dash + 1);
-  if (!IsWrittenNumber(process) || process == "0" || !IsWrittenNumber(attempt)) return std::nullopt;
-  pid_t number = 0;
-  std::from_chars(process.data(), process.data() + process.size(), number);
-  return number;
-}
-
-// SIGKILL leaves a draft behind. The next output in its directory removes the drafts of processes that no
-// longer run, once a run.
-void RemoveDraftsOfEndedProcesses(const Path& directory) {
+// SIGKILL leaves a draft behind. The first output in a directory removes such leftovers, once a run.
+void SweepOnce(const Path& directory) {
   // By path: a directory that was removed may leave its inode number to another.
   static std::set<std::string> swept;
   std::array<char, PATH_MAX> resolved;
-  if (!realpath(directory.Host().c_str(), resolved.data()) || !swept.insert(resolved.data()).second) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.Host().c_str()), closedir);
-  if (!listing) return;
-  while (const dirent* entry = readdir(listing.get())) {
-    const auto writer = DraftWriter(entry->d_name);
-    if (!writer || kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    // A process of that number may run where this one cannot see it, on another host of a shared folder or
-    // in another PID namespace; it holds a lock on its draft.
-    const Descriptor draft(openat(dirfd(listing.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status = {};
-    if (draft.IsOpen() && fstat(draft.Number(), &status) == 0 && S_ISREG(status.st_mode) &&
-        flock(draft.Number(), LOCK_EX | LOCK_NB) == 0) {
-      unlinkat(dirfd(listing.get()), entry->d_name, 0);
-    }
+  if (realpath(directory.Host().c_str(), resolved.data()) && swept.insert(resolved.data()).second) {
+    SweepDrafts(directory);
   }
 }
 
@@ -190,6 +141,7 @@ OutputFile::OutputFile(const Path& target) : target_(target) {
     target_ = BehindLinks(target);
     RefuseIfProtected(target_);
     CreateDraft();
+    return;
   }
   if (!file_.IsOpen()) SystemCallFailed(DosError::WriteFault, target.Host());
 }
@@ -198,54 +150,58 @@ OutputFile OutputFile::StandardOutput() {
   return {"Standardausgabe", Descriptor(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1))};
 }
 
-OutputFile::~OutputFile() {
-  if (draft_) unlink(draft_->Host().c_str());
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::CreateDraft() {
   const Path directory = target_.Parent();
   if (!directory.IsDirectory()) RuntimeError(DosError::PathNotFound, target_.Host(), "Pfad nicht gefunden");
-  RemoveDraftsOfEndedProcesses(directory);
-  for (int attempt = 0; !draft_; ++attempt) {
-    const Path draft = directory.Child(DraftName(getpid(), attempt));
-    file_ = Open(draft, O_WRONLY | O_CREAT | O_EXCL);
-    if (!file_.IsOpen() && errno != EEXIST) SystemCallFailed(DosError::WriteFault, target_.Host());
-    if (file_.IsOpen()) draft_ = draft;
-  }
-  // Held while it is written, so that no other run takes it for a leftover.
-  flock(file_.Number(), LOCK_EX | LOCK_NB);
-  struct stat earlier = {};
-  if (stat(target_.Host().c_str(), &earlier) == 0) fchmod(file_.Number(), earlier.st_mode & kPermissionBits);
+  SweepOnce(directory);
+  auto draft = Draft::Create(target_);
+  if (!draft) SystemCallFailed(DosError::WriteFault, target_.Host());
+  draft_.emplace(std::move(*draft));
 }
 
 void OutputFile::Write(Bytes data) {
   ShowProgress();
-  if (!WriteAll(file_.Number(), std::as_bytes(data))) SystemCallFailed(DosError::WriteFault, target_.Host());
+  if (!WriteAll(Number(), std::as_bytes(data))) SystemCallFailed(DosError::WriteFault, target_.Host());
 }
 
 void OutputFile::Patch(uint64_t position, Bytes data) {
   if (draft_ &&
-      pwrite(file_.Number(), data.data(), data.size(), static_cast<off_t>(position)) != std::ssize(data)) {
+      pwrite(draft_->Number(), data.data(), data.size(), static_cast<off_t>(position)) != std::ssize(data)) {
+    SystemCallFailed(DosError::WriteFault, target_.Host());
+  }
+}
+
+std::optional<uint64_t> OutputFile::DraftLength() const {
+  struct stat status = {};
+  if (!draft_ || fstat(draft_->Number(), &status) != 0) return std::nullopt;
+  return status.st_size;
+}
+
+void OutputFile::CutTo(uint64_t length) {
+  if (draft_ && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
     SystemCallFailed(DosError::WriteFault, target_.Host());
   }
 }
 
 Path OutputFile::FlushToDisk() {
-  if (fsync(file_.Number()) != 0) SystemCallFailed(DosError::WriteFault, target_.Host());
-  return draft_.value_or(target_);
+  if (fsync(Number()) != 0) SystemCallFailed(DosError::WriteFault, target_.Host());
+  return draft_ ? draft_->Location() : target_;
 }
 
 bool OutputFile::ReplacesAnInput() const { return draft_ && WasRead(target_); }
 
 void OutputFile::Commit() {
   CheckSignals();
-  if (!file_.Close()) SystemCallFailed(DosError::WriteFault, target_.Host());
-  if (!draft_) return;
+  if (!draft_) {
+    if (!file_.Close()) SystemCallFailed(DosError::WriteFault, target_.Host());
+    return;
+  }
+  if (!draft_->CloseWriter()) SystemCallFailed(DosError::WriteFault, target_.Host());
   if (ReplacesAnInput()) {
     RuntimeError(DosError::AccessDenied, target_.Host(), "Das Ziel ist eine der Eingabedateien");
   }
-  if (std::rename(draft_->Host().c_str(), target_.Host().c_str()) != 0) {
-    SystemCallFailed(DosError::WriteFault, target_.Host());
-  }
+  if (!draft_->RenameOnto(target_)) SystemCallFailed(DosError::WriteFault, target_.Host());
   draft_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos/bytes.h"
 #include "platform/dos/descriptor.h"
+#include "platform/dos/draft.h"
 #include "platform/dos/path.h"
 
 // Whether `InputFile` would accept the file: a regular one that we may read.
@@ -60,6 +61,11 @@ class OutputFile {
   // Corrects bytes written earlier; does nothing to a device or pipe.
   void Patch(uint64_t position, Bytes data);
 
+  // How many bytes a draft holds on the host, also after a failed write; nothing for a device or pipe.
+  std::optional<uint64_t> DraftLength() const;
+  // Cuts a draft short; does nothing to a device or pipe.
+  void CutTo(uint64_t length);
+
   // Waits until the data is on the disk, and returns where it can be read before `Commit`.
   Path FlushToDisk();
 
@@ -74,8 +80,10 @@ class OutputFile {
       : target_(Path::OnHost(std::move(name))), file_(std::move(file)) {}
 
   void CreateDraft();
+  int Number() const { return draft_ ? draft_->Number() : file_.Number(); }
 
   Path target_;
-  std::optional<Path> draft_;
+  std::optional<Draft> draft_;
+  // A device or pipe, written directly.
   Descriptor file_;
 };

@@ -1,17 +1,54 @@
 #include "platform/host/setting_file.h"
 
+#include <sys/stat.h>
+
+#include <array>
+
 #include "platform/dos/console.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/runtime.h"
+#include "platform/dos/text.h"
 
 namespace {
 
 constexpr size_t kBufferSize = 65536;
 
+// The settings that name a file to write. Two of them on one file would each take the other's place.
+constexpr std::array<std::string_view, 3> kFileSettings = {"FERNOKS_AUDIO", "FERNOKS_TRACE", "FERNOKS_MIDI"};
+// What FERNOKS_AUDIO says for no sound at all, rather than a file.
+constexpr std::string_view kNoSound = "none";
+
+std::optional<Path> FileOf(std::string_view setting) {
+  const std::string value = GetEnvironment(setting);
+  if (value.empty() || (setting == "FERNOKS_AUDIO" && value == kNoSound)) return std::nullopt;
+  return Path(value);
+}
+
+// The same file under any spelling or link, or, where neither exists yet, the same name in the same
+// directory, which on DOS does not depend on case. A device such as /dev/null takes each write as it
+// comes, and may serve both.
+bool AreOneFile(const Path& first, const Path& second) {
+  struct stat status = {};
+  if (first.Exists() || second.Exists()) {
+    return first.IsSameFile(second) && stat(first.Host().c_str(), &status) == 0 && !S_ISCHR(status.st_mode);
+  }
+  return first.Parent().IsSameFile(second.Parent()) && FoldCase(first.Leaf()) == FoldCase(second.Leaf());
+}
+
+void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
+  for (const std::string_view other : kFileSettings) {
+    const auto file = other == setting ? std::nullopt : FileOf(other);
+    if (file && AreOneFile(path, *file)) {
+      RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", other, "=", GetEnvironment(other)));
+    }
+  }
+}
+
 }  // namespace
 
 SettingFile::SettingFile(std::string_view setting) {
   const Path path(GetEnvironment(setting));
+  RefuseAFileOfAnotherSetting(setting, path);
   if (path.IsStandardOutput()) SendTextsToStandardError();
   if (const auto cause = FailureOf([&] { file_.emplace(path); })) RefuseSetting(setting, *cause);
 }
@@ -22,9 +59,15 @@ void SettingFile::Write(Bytes data) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void SettingFile::Finish(Bytes head) {
-  if (has_failed_) return;
+std::optional<uint64_t> SettingFile::ReachedLength() const {
+  if (!has_failed_ || !file_) return std::nullopt;
+  return file_->DraftLength();
+}
+
+void SettingFile::Finish(Bytes head, std::optional<uint64_t> length) {
+  if (!file_ || (has_failed_ && !length)) return;
   Flush();
+  if (length) file_->CutTo(*length);
   file_->Patch(0, head);
   file_->Commit();
 }
@@ -35,7 +78,7 @@ void SettingFile::Drop() {
 }
 
 void SettingFile::Flush() {
-  if (has_failed_) return;
+  if (has_failed_ || buffer_.empty()) return;
   // A signal must not come between these bytes and the file: what was recorded so far is to be kept.
   const SignalsPutOff signals_put_off;
   has_failed_ = true;

@@ -13,8 +13,11 @@ class SettingFile {
 
   void Write(Bytes data);
   void Flush();
-  // `head` replaces the first bytes, where that is possible.
-  void Finish(Bytes head = {});
+  // Once a write has failed, which ends the program: how many bytes reached the file, where that is known.
+  std::optional<uint64_t> ReachedLength() const;
+  // `head` replaces the first bytes, where that is possible, and the file is cut to `length`. A file whose
+  // write has failed is kept only so, with a `length` that it reached; else its earlier file stays.
+  void Finish(Bytes head = {}, std::optional<uint64_t> length = std::nullopt);
   // Leaves the earlier file of its name as it was, and takes nothing more.
   void Drop();
 

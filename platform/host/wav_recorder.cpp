@@ -8,6 +8,7 @@ constexpr uint32_t kBytesPerFrame = kOutputChannels * sizeof(int16_t);
 // Readers take the largest length to mean "up to the end". It stays in a pipe, and in a recording beyond 4
 // GiB.
 constexpr uint64_t kOpenEnded = UINT32_MAX;
+constexpr uint64_t kHeadSize = 44;
 
 ByteBuffer Head(uint64_t data_length) {
   const ByteBuffer chunks = ByteWriter()
@@ -44,9 +45,15 @@ void WavRecorder::Play(std::span<const int16_t> samples) {
   file_.Write(block_);
 }
 
+// A recording that holds not one sample frame replaces nothing. One that a full disk cuts off is kept up to
+// its last whole frame, as one that a signal cuts off.
 void WavRecorder::Finish() {
-  if (is_kept_) {
-    file_.Finish(Head(data_length_));
+  uint64_t data_length = data_length_;
+  if (const auto reached = file_.ReachedLength()) {
+    data_length = *reached < kHeadSize ? 0 : (*reached - kHeadSize) / kBytesPerFrame * kBytesPerFrame;
+  }
+  if (is_kept_ && data_length > 0) {
+    file_.Finish(Head(data_length), kHeadSize + data_length);
   } else {
     file_.Drop();
   }

@@ -93,7 +93,9 @@ Performance PlayerTest::Play(const Words& command, const std::string& keys, RunO
   options.environment.insert({{"FERNOKS_AUDIO", Outside("sound.wav")}, {"FERNOKS_KEYS", keys}});
   std::filesystem::remove(Outside("sound.wav"));
   const Outcome outcome = Run(command, options);
-  return {outcome, Recording(Get(Outside("sound.wav")))};
+  // A run that sounded not one sample frame leaves no recording.
+  const bool has_recorded = std::filesystem::exists(Outside("sound.wav"));
+  return {outcome, Recording(has_recorded ? Get(Outside("sound.wav")) : ByteBuffer())};
 }
 
 std::vector<PortWrite> PlayerTest::Trace(const Words& command, const std::string& keys,

@@ -1,6 +1,9 @@
 // Which runs of the players leave a recording: those that have begun to play, and no others.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "platform/host/wav_recorder.h"
 #include "tests/cmf/cmf_fixtures.h"
 #include "tests/support/player_test.h"
 #include "tests/support/voc_fixtures.h"
@@ -29,6 +32,11 @@ class RecordingRule : public PlayerTest {
     Put("a.mt", {});
     Put("a.cmf", Cmf(OneNote(69, 50)));
     Put("a.mid", OneNoteMidi());
+    Put("e.raw", {});
+    Put("e.wav", Wav({}));
+    // A track that claims more bytes than the file holds.
+    const ByteBuffer midi = OneNoteMidi();
+    Put("bad.mid", ByteBuffer(midi.begin(), midi.begin() + 18) + ByteBuffer{0, 0, 1, 0, 0, 0x90, 69, 127});
   }
 
   // What the directory holds that is not a whole file.
@@ -90,6 +98,16 @@ const Case kMoreCases[] = {
     {{"flotrin"}, Replaced, "0.cmf"},
     {{"orgalin", "a"}, Stays, "", {{"FERNOKS_SOUNDFONT", "missing.sf2"}}},
     {{"orgalin", "a"}, PassedOver, "a.mid"},
+    {{"orgalin", "bad"}, Stays},
+    // Files that hold not one sample.
+    {{"zirpon", "e"}, Stays},
+    {{"piepril", "e.raw"}, Stays},
+    {{"piepril", "e.wav"}, Stays},
+    {{"piepril14", "e.raw"}, Stays},
+    {{"piepril14", "e.wav"}, Stays},
+    {{"piepril13", "e.raw"}, Stays},
+    {{"piepril13", "e.wav"}, Stays},
+    {{"piepril12", "e.raw"}, Stays},
 };
 
 // A file that the player would play is no place for the recording: a single file is refused before it
@@ -129,6 +147,96 @@ TEST_F(RecordingRule, OnlyARunThatHasBegunToPlayReplacesTheEarlierTake) {
     EXPECT_THAT(Scrap(Outside("")), IsEmpty()) << line;
     EXPECT_THAT(Scrap("."), IsEmpty()) << line;
     if (is_new) std::filesystem::remove(path);
+  }
+}
+
+// Whatever the player: a recording without a sample frame leaves the earlier take, and one frame replaces it.
+TEST_F(RecordingRule, ARecordingReplacesTheTakeOnlyWithASampleFrame) {
+  const std::string path = Outside("take.wav");
+  for (const size_t frames : {0, 1}) {
+    Put(path, kEarlierTake);
+    setenv("FERNOKS_AUDIO", path.c_str(), 1);
+    {
+      WavRecorder recorder;
+      recorder.Keep();
+      const std::vector<int16_t> samples(2 * frames, 1000);
+      recorder.Play(samples);
+      recorder.Finish();
+    }
+    unsetenv("FERNOKS_AUDIO");
+    const ByteBuffer take = Get(path);
+    if (frames == 0) {
+      EXPECT_EQ(take, kEarlierTake);
+    } else {
+      EXPECT_EQ(take.size(), 48);
+      EXPECT_EQ(Recording(take).Duration() * Recording::kRate, 1);
+    }
+    EXPECT_THAT(Scrap(Outside("")), IsEmpty()) << frames;
+  }
+}
+
+// As after a signal, what was recorded is kept up to its last whole frame, as a whole WAV; the run still
+// ends with the error.
+TEST_F(RecordingRule, ADiskThatFillsKeepsTheRecordingUpToItsLastWholeFrame) {
+  const std::string path = Outside("take.wav");
+  Put(path, kEarlierTake);
+  constexpr uint64_t kRoom = 50001;
+  const Outcome outcome =
+      Run({"zirpon", "a"}, {.environment = {{"FERNOKS_AUDIO", path}}, .file_size_limit = kRoom});
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei " + path));
+  const ByteBuffer take = Get(path);
+  ASSERT_EQ(take.size(), 44 + (kRoom - 44) / 4 * 4);
+  EXPECT_EQ(AsText(take).substr(0, 4), "RIFF");
+  EXPECT_EQ(ByteReader(take, 40).Le32(), take.size() - 44);
+  const Recording recording(take);
+  EXPECT_GT(recording.Level(0, recording.Duration()), 0.1);
+  EXPECT_THAT(Scrap(Outside("")), IsEmpty());
+}
+
+// Under any spelling or link, and before either exists. A device may take both.
+TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
+  const struct {
+    Words command;
+    std::map<std::string, std::string> settings;
+    bool is_refused = true;
+  } cases[] = {
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "TAKE.WAV"}, {"FERNOKS_TRACE", "./take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "link.wav"}}},
+      {{"piepril", "n"}, {{"FERNOKS_AUDIO", "hard.wav"}, {"FERNOKS_TRACE", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "new.wav"}, {"FERNOKS_TRACE", "NEW.WAV"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_MIDI", "link.wav"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_TRACE", "take.wav"}, {"FERNOKS_MIDI", "hard.wav"}}},
+      {{"harvex", "a"},
+       {{"FERNOKS_AUDIO", "none"}, {"FERNOKS_TRACE", "take.wav"}, {"FERNOKS_MIDI", "take.wav"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "/dev/null"}, {"FERNOKS_TRACE", "/dev/null"}}, false},
+  };
+  for (const auto& [command, settings, is_refused] : cases) {
+    for (const char* name : {"take.wav", "link.wav", "hard.wav", "new.wav", "NEW.WAV"})
+      std::filesystem::remove(name);
+    Put("take.wav", kEarlierTake);
+    std::filesystem::create_symlink("take.wav", "link.wav");
+    std::filesystem::create_hard_link("take.wav", "hard.wav");
+    const Words files = Files();
+    const Outcome outcome = Run(command, {.environment = settings});
+    const std::string line = testing::PrintToString(settings) + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, is_refused ? 1 : 0) << line;
+    if (!is_refused) continue;
+    EXPECT_THAT(outcome.err,
+                testing::MatchesRegex("FERNOKS_[A-Z]+=[^ ]+ ist nicht verwendbar: Dieselbe Datei nennt "
+                                      "auch FERNOKS_[A-Z]+=[^ ]+\\.\n"))
+        << line;
+    for (const auto& [setting, value] : settings) {
+      if (value != "none") {
+        EXPECT_THAT(outcome.err, HasSubstr(setting + "=" + value)) << line;
+      }
+    }
+    // A banner at most.
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << line;
+    EXPECT_EQ(Get("take.wav"), kEarlierTake) << line;
+    EXPECT_EQ(Files(), files) << line;
+    EXPECT_TRUE(std::filesystem::is_symlink("link.wav")) << line;
   }
 }
 

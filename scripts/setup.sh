@@ -62,10 +62,13 @@ install_packages() {
   apt_get update || { echo "$apt_output" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
   lists=$apt_output
   apt_get install --yes --no-install-recommends "${missing[@]}" && return 0
-  local failed
-  if failed=$(grep -E '^E: (Failed to fetch|Unable to fetch)' <<<"$apt_output"); then
-    echo "$failed" >&2
-    echo "Could not install ${missing[*]}: the packages could not be downloaded." >&2
+  local failed count
+  if failed=$(grep '^E: Failed to fetch' <<<"$apt_output"); then
+    # A line a package, and each gives the same reason when the mirror cannot be reached.
+    count=$(wc -l <<<"$failed")
+    head -n 3 <<<"$failed" >&2
+    ((count <= 3)) || echo "... and $((count - 3)) more like these" >&2
+    echo "Could not install ${missing[*]}: $count packages could not be downloaded." >&2
   # apt-get update only warns of a source that it cannot reach, and install then finds none of the packages.
   elif failed=$(grep -E '^[WE]: Failed to fetch' <<<"$lists"); then
     echo "$failed" >&2

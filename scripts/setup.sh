@@ -68,7 +68,8 @@ install_packages() {
     count=$(wc -l <<<"$failed")
     head -n 3 <<<"$failed" >&2
     ((count <= 3)) || echo "... and $((count - 3)) more like these" >&2
-    echo "Could not install ${missing[*]}: $count packages could not be downloaded." >&2
+    if ((count == 1)); then count="1 package"; else count="$count packages"; fi
+    echo "Could not install ${missing[*]}: $count could not be downloaded." >&2
   # apt-get update only warns of a source that it cannot reach, and install then finds none of the packages.
   elif failed=$(grep -E '^[WE]: Failed to fetch' <<<"$lists"); then
     echo "$failed" >&2
@@ -93,9 +94,9 @@ apt_get() {
     done
     timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))
     # A sudo that asks for a password asks on the terminal, past the captured output. apt's lines are read
-    # here, so they are in English.
+    # here, so they are in English. A service that a package starts must not keep the install lock.
     apt_output=$("${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
-      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>&1 </dev/null) && return 0
+      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>&1 </dev/null 8>&-) && return 0
     grep -q '^E: Could not get lock ' <<<"$apt_output" && ((SECONDS < deadline)) || return 1
     say_waiting
     sleep 1
@@ -108,10 +109,11 @@ say_waiting() {
   said_waiting=yes
 }
 
+package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+
 is_package_manager_busy() {
   local lock
-  for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
-    /var/cache/apt/archives/lock; do
+  for lock in "${package_locks[@]}"; do
     # The kernel lists each held lock with the device and inode of its file: "fe:00:408225".
     grep -q " $(stat -c '%Hd %Ld %i' "$lock" | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }') " /proc/locks &&
       return 0

@@ -80,23 +80,30 @@ TEST_F(SetupTest, WaitsWhileAnotherProgramHoldsTheListsLock) {
 }
 
 TEST_F(SetupTest, NamesWhatFailed) {
-  const std::string fetch = "E: Failed to fetch http://mirror/pool/p";
-  const std::string unreachable = "W: Failed to fetch http://mirror/dists/bookworm/InRelease  Temporary failure";
+  // apt's lines for the first `count` packages that could not be downloaded.
+  const auto fetch_failed = [](int count) {
+    std::string lines;
+    for (int number = 1; number <= count; ++number) {
+      lines += "E: Failed to fetch http://mirror/pool/p" + std::to_string(number) + ".deb\n";
+    }
+    return lines;
+  };
+  const std::string unreachable =
+      "W: Failed to fetch http://mirror/dists/bookworm/InRelease  Temporary failure\n";
+  const std::string archives = "E: Unable to fetch some archives, maybe run apt-get update?\n";
   const struct {
     std::string update, install;
     int update_code;
     std::string says;
   } cases[] = {
-      {"", fetch + "1.deb\n" + fetch + "2.deb\n" + fetch + "3.deb\n" + fetch + "4.deb\n" + fetch + "5.deb\n" +
-               "E: Unable to fetch some archives, maybe run apt-get update or try with --fix-missing?\n",
-       0,
-       fetch + "1.deb\n" + fetch + "2.deb\n" + fetch + "3.deb\n... and 2 more like these\n" +
-           "Could not install cmake sox: 5 packages could not be downloaded.\n"},
+      {"", fetch_failed(5) + archives, 0,
+       fetch_failed(3) +
+           "... and 2 more like these\nCould not install cmake sox: 5 packages could not be downloaded.\n"},
       // Old lists, read when the mirror could not be reached: the downloads are what failed.
-      {unreachable + "\n", fetch + "1.deb\nE: Unable to fetch some archives\n", 0,
-       fetch + "1.deb\nCould not install cmake sox: 1 package could not be downloaded.\n"},
-      {unreachable + "\n", "E: Unable to locate package cmake\n", 0,
-       unreachable + "\nCould not install cmake sox: the package lists could not be read.\n"},
+      {unreachable, fetch_failed(1) + archives, 0,
+       fetch_failed(1) + "Could not install cmake sox: 1 package could not be downloaded.\n"},
+      {unreachable, "E: Unable to locate package cmake\n", 0,
+       unreachable + "Could not install cmake sox: the package lists could not be read.\n"},
       {"E: The repository is not signed.\n", "", 100,
        "E: The repository is not signed.\nCould not read the package lists.\n"},
       {"", "E: Sub-process /usr/bin/dpkg returned an error code (1)\n", 0,

@@ -35,47 +35,85 @@ is_installed() {
 
 # require PACKAGE...
 require() {
-  local package missing=() as_root=()
-  for package; do is_installed "$package" || missing+=("$package"); done
-  ((${#missing[@]})) || return 0
-  ((EUID == 0)) || as_root=(sudo)
+  local missing
+  missing_packages "$@" || return 0
   if ! command -v apt-get >/dev/null || { ((EUID != 0)) && ! command -v sudo >/dev/null; }; then
     echo "Please install these first (the names are Debian's): ${missing[*]}" >&2
     exit 1
   fi
+  # One install at a time from this tree: a second script waits here and then finds the packages there.
+  mkdir -p "$root/build" && exec 8>"$root/build/.install-lock"
+  flock --nonblock 8 || { say_waiting && flock 8; }
+  missing_packages "$@" && install_packages
+  exec 8>&-
+}
+
+# missing_packages PACKAGE...: true when some are not installed, which are then in the array "missing".
+missing_packages() {
+  local package
+  missing=()
+  for package; do is_installed "$package" || missing+=("$package"); done
+  ((${#missing[@]}))
+}
+
+install_packages() {
   echo "Installing ${missing[*]}" >&2
-  # A sudo that asks for a password asks on the terminal, past the captured output. The lock timeout lets
-  # a second install, or the system's own updates, finish first.
-  local apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  local lists installed unread
-  say_if_waiting
-  lists=$("${apt_get[@]}" update 2>&1 </dev/null) ||
-    { echo "$lists" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
-  say_if_waiting
-  installed=$("${apt_get[@]}" install --yes --no-install-recommends "${missing[@]}" 2>&1 </dev/null) && return 0
+  local lists
+  apt_get update || { echo "$apt_output" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
+  lists=$apt_output
+  apt_get install --yes --no-install-recommends "${missing[@]}" && return 0
+  local failed count
+  if failed=$(grep '^E: Failed to fetch' <<<"$apt_output"); then
+    # A line a package, and each gives the same reason when the mirror cannot be reached.
+    count=$(wc -l <<<"$failed")
+    head -n 3 <<<"$failed" >&2
+    ((count <= 3)) || echo "... and $((count - 3)) more like these" >&2
+    if ((count == 1)); then count="1 package"; else count="$count packages"; fi
+    echo "Could not install ${missing[*]}: $count could not be downloaded." >&2
   # apt-get update only warns of a source that it cannot reach, and install then finds none of the packages.
-  unread=$(grep '^[WE]: Failed to fetch' <<<"$lists") || true
-  if [[ -n $unread ]]; then
-    echo "$unread" >&2
+  elif failed=$(grep -E '^[WE]: Failed to fetch' <<<"$lists"); then
+    echo "$failed" >&2
     echo "Could not install ${missing[*]}: the package lists could not be read." >&2
   else
-    echo "$installed" >&2
+    echo "$apt_output" >&2
     echo "Could not install ${missing[*]}." >&2
   fi
   exit 1
 }
 
-# Says once that apt-get is going to wait, when another program holds one of the package manager's locks.
-say_if_waiting() {
-  [[ -z ${said_waiting:-} ]] && is_package_manager_busy || return 0
+# apt_get ARGUMENT...: runs apt-get as root, its output into "apt_output". While another program holds one of
+# the package manager's locks, it waits for that program, for ten minutes at most: apt-get itself waits only
+# for dpkg's lock, and fails at once on the package lists' lock and on the downloads'.
+apt_get() {
+  local as_root=() deadline=$((SECONDS + 600)) timeout
+  ((EUID == 0)) || as_root=(sudo)
+  while :; do
+    while is_package_manager_busy && ((SECONDS < deadline)); do
+      say_waiting
+      sleep 1
+    done
+    timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))
+    # A sudo that asks for a password asks on the terminal, past the captured output. apt's lines are read
+    # here, so they are in English. A service that a package starts must not keep the install lock.
+    apt_output=$("${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>&1 </dev/null 8>&-) && return 0
+    grep -q '^E: Could not get lock ' <<<"$apt_output" && ((SECONDS < deadline)) || return 1
+    say_waiting
+    sleep 1
+  done
+}
+
+say_waiting() {
+  [[ -n ${said_waiting:-} ]] && return
   echo "Waiting for another package installation to finish." >&2
   said_waiting=yes
 }
 
+package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+
 is_package_manager_busy() {
   local lock
-  for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
-    /var/cache/apt/archives/lock; do
+  for lock in "${package_locks[@]}"; do
     # The kernel lists each held lock with the device and inode of its file: "fe:00:408225".
     grep -q " $(stat -c '%Hd %Ld %i' "$lock" | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }') " /proc/locks &&
       return 0

@@ -160,6 +160,11 @@ std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, co
 
 }  // namespace
 
+bool IsFolderName(const std::string& name, std::string_view extension) {
+  if (name.ends_with('/') || name.ends_with('\\')) return true;
+  return Path(WithDefaultExtension(name, extension)).IsDirectory();
+}
+
 bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
 
 std::string ShellListing::Typed() const {

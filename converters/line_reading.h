@@ -51,6 +51,9 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 // Every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& names);
 
+// A name that stands for a folder: written as one ("sub/"), or a folder once it has the extension.
+bool IsFolderName(const std::string& name, std::string_view extension);
+
 // What a line names, read one way: the sources, and the output if the user named one.
 struct Reading {
   std::vector<DirectoryEntry> sources;

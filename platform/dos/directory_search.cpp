@@ -73,11 +73,6 @@ bool IsSwitchParameter(const std::string& parameter) {
   return LooksLikeSwitch(parameter) && !Path::OnHost(parameter).IsRegularFile();
 }
 
-bool IsFolderName(const std::string& name, std::string_view extension) {
-  if (name.ends_with('/') || name.ends_with('\\')) return true;
-  return Path(WithDefaultExtension(name, extension)).IsDirectory();
-}
-
 bool IsUnmatchedPattern(const std::string& name) {
   return HasWildcards(LastComponent(name)) && !Path::OnHost(name).Exists();
 }

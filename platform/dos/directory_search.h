@@ -38,9 +38,6 @@ bool LooksLikeSwitch(std::string_view parameter);
 // A parameter that is a switch: one of that form that names no file.
 bool IsSwitchParameter(const std::string& parameter);
 
-// A name that stands for a folder: written as one ("sub/"), or a folder once it has the extension.
-bool IsFolderName(const std::string& name, std::string_view extension);
-
 // A name that holds "*" or "?" and names no file: what a shell passes on for a pattern that matched nothing.
 bool IsUnmatchedPattern(const std::string& name);
 

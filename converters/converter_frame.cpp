@@ -40,8 +40,7 @@ std::string ShellWord(const std::string& word) {
 
 // The folder that an output name written as one stands for.
 Path OutputFolder(const std::string& name, std::string_view extension) {
-  const bool written_as_folder = name.ends_with('/') || name.ends_with('\\');
-  return written_as_folder ? Path(name) : Path(WithDefaultExtension(name, extension));
+  return IsWrittenAsFolder(name) ? Path(name) : Path(WithDefaultExtension(name, extension));
 }
 
 // "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out": the file that the name gives, and how
@@ -49,11 +48,10 @@ Path OutputFolder(const std::string& name, std::string_view extension) {
 std::optional<std::string> OutputSpelling(const std::string& name, std::string_view extension,
                                           const std::vector<Path>& inputs) {
   if (IsFolderName(name, extension)) {
-    std::string folder =
-        name.ends_with('/') || name.ends_with('\\') ? name : WithDefaultExtension(name, extension);
-    if (!folder.ends_with('/') && !folder.ends_with('\\')) folder += '/';
-    return Concat("Soll ", folder,
-                  " das Zielverzeichnis sein, so mit Verzeichnis angeben: ", ShellWord(NamedApart(folder)));
+    std::string folder = IsWrittenAsFolder(name) ? name : WithDefaultExtension(name, extension);
+    while (IsWrittenAsFolder(folder)) folder.pop_back();
+    return Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
+                  ShellWord(NamedApart(folder) + "/"));
   }
   const std::string file = WithDefaultExtension(name, extension);
   const Path target(file);

@@ -160,9 +160,10 @@ std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, co
 
 }  // namespace
 
+bool IsWrittenAsFolder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
+
 bool IsFolderName(const std::string& name, std::string_view extension) {
-  if (name.ends_with('/') || name.ends_with('\\')) return true;
-  return Path(WithDefaultExtension(name, extension)).IsDirectory();
+  return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
 }
 
 bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }

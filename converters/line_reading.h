@@ -51,7 +51,10 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 // Every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& names);
 
-// A name that stands for a folder: written as one ("sub/"), or a folder once it has the extension.
+// A name that ends with a separator, as "sub/".
+bool IsWrittenAsFolder(std::string_view name);
+
+// A name that stands for a folder: written as one, or a folder once it has the extension.
 bool IsFolderName(const std::string& name, std::string_view extension);
 
 // What a line names, read one way: the sources, and the output if the user named one.

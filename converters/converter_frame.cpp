@@ -63,6 +63,7 @@ std::optional<std::string> OutputSpelling(const std::string& name, std::string_v
 
 std::vector<Path> PathsOf(const std::vector<DirectoryEntry>& entries) {
   std::vector<Path> paths;
+  paths.reserve(entries.size());
   for (const DirectoryEntry& entry : entries) paths.push_back(entry.path);
   return paths;
 }
@@ -271,6 +272,23 @@ OutputFile Job::OpenOutput() const {
   return OutputFile(target);
 }
 
+namespace {
+
+// An output onto its own input goes to standard output where that may be, or is refused. A derived output
+// onto another input of the batch is refused, since that would be gone before its turn.
+void KeepOffInputs(Job& job, bool onto_own_input, bool onto_other_input, bool may_go_to_standard_output) {
+  if (onto_own_input) {
+    job.to_standard_output = may_go_to_standard_output;
+    if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
+  } else if (onto_other_input) {
+    job.refusal = Refusal::OntoInput;
+  } else {
+    job.to_standard_output = job.target.IsStandardOutput();
+  }
+}
+
+}  // namespace
+
 std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                             std::string_view output_extension, OntoInput onto_input) {
   std::set<std::optional<FileIdentity>> input_files;
@@ -299,15 +317,8 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     Job job = {source, derived ? DeriveOutputName(source, output_extension, here)
                                : NamedOutput(explicit_name, output_extension)};
     const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
-    if (derived ? job.target.IsSameFile(source.path) : onto_input_file) {
-      job.to_standard_output = onto_input == OntoInput::ToStandardOutput && !appends_to_input;
-      if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
-    } else if (onto_input_file) {
-      // A derived output onto another input of the batch, which would be gone before its turn.
-      job.refusal = Refusal::OntoInput;
-    } else {
-      job.to_standard_output = job.target.IsStandardOutput();
-    }
+    KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
+                  onto_input == OntoInput::ToStandardOutput && !appends_to_input);
     // Two outputs that are one file, under two names or behind a link.
     if (derived && WritesFile(job) && !derived_targets.insert(TargetFileOf(job.target)).second) {
       job.refusal = Refusal::WrittenBefore;

@@ -146,8 +146,9 @@ std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const
 // quoted.
 std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, const BatchKinds& kinds) {
   const auto listing = ShellListingOf(parameters);
-  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front()))
+  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front())) {
     return std::nullopt;
+  }
   Reading reading = ReadAsWildcard(*listing, kinds);
   const Path output(listing->after.front());
   const bool takes_it =
@@ -197,6 +198,7 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed) {
   std::vector<std::string> names;
+  names.reserve(placed.size());
   for (const PlacedName& name : placed) names.push_back(name.name);
   std::vector<ShellListing> listings;
   for (size_t first = 0; first < placed.size();) {

@@ -49,7 +49,7 @@ struct PlacedName {
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place);
 
 // Every listing among the names, wherever it starts.
-std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& names);
+std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed);
 
 // A name that ends with a separator, as "sub/".
 bool IsWrittenAsFolder(std::string_view name);

@@ -110,7 +110,15 @@ bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
 // stands gets the default extension, as the first does, and a pattern stands for its matches.
 Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
   std::string output_name;
-  if (NamesAnOutput(names.back(), kinds)) {
+  // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
+  // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
+  const auto of_input_kind = [&](const std::string& name) {
+    return kinds.input_extension != "." && ExtensionIs(name, kinds.input_extension);
+  };
+  const bool behind_inputs = std::all_of(names.begin(), names.end() - 1, of_input_kind) &&
+                             !of_input_kind(names.back()) &&
+                             ExtensionIs(names.back(), kinds.output_extension);
+  if (NamesAnOutput(names.back(), kinds) || behind_inputs) {
     output_name = names.back();
     names.pop_back();
   }

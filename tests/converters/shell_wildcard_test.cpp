@@ -334,6 +334,9 @@ const Line kTypedLines[] = {
     {{{"a.wav", kWav16}, {"b.wav", kWav16}, {"c.wav", kWav16}, {"d.wav", kWav16}, {"e.wav", kWav16}},
      "tirvan a.wav b.wav c.wav d.wav",
      {}},
+    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "tirvan a.w16 b.w16 out.wav",
+     {"out.wav"}},
     // Two outputs that are one file: the second is refused.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
      "ln -s b.wav a.wav && bolvek '*.sam'; e=$?; rm a.wav; exit $e",

@@ -1,11 +1,13 @@
 #include "converters/converter_frame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <tuple>
 
 #include "common/command_line.h"
 #include "common/voc_format.h"
+#include "converters/line_reading.h"
 #include "platform/dos/names.h"
 #include "platform/dos/runtime.h"
 
@@ -13,102 +15,11 @@ namespace {
 
 constexpr size_t kNameColumn = 15;
 
-// What a line names, read one way: the sources, and the output if the user named one.
-struct Batch {
-  std::vector<DirectoryEntry> sources;
-  std::string output_name;
-};
-
 // The name with a directory part that no wildcard of the shell writes for it.
 std::string NamedApart(const std::string& name) {
   if (!name.starts_with('/')) return "./" + name;
   const size_t leaf = name.rfind('/') + 1;
   return Concat(name.substr(0, leaf), "./", name.substr(leaf));
-}
-
-// As on DOS, a wildcard matches no directory.
-void DropDirectories(Batch& batch) {
-  std::erase_if(batch.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
-}
-
-// The shell's listing read as the wildcard that it was made of: what the tool takes of that wildcard quoted.
-Batch WildcardBatch(const ShellListing& listing, std::string_view input_extension) {
-  const std::string pattern = LastComponent(WithDefaultExtension(listing.wildcard, input_extension));
-  Batch batch;
-  for (const std::string& name : listing.names) {
-    if (MatchesWildcards(pattern, LastComponent(name))) batch.sources.push_back(DirectoryEntry::Of(name));
-  }
-  std::sort(batch.sources.begin(), batch.sources.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-    return FoldCase(a.name) < FoldCase(b.name);
-  });
-  DropDirectories(batch);
-  return batch;
-}
-
-// Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
-// b.vmf`.
-std::optional<Batch> ListedBatch(std::vector<std::string> names, std::string_view input_extension) {
-  std::string output_name;
-  if (names.size() > 2 && !Path(names.back()).IsRegularFile() && !Path(names.back()).IsDirectory()) {
-    output_name = names.back();
-    names.pop_back();
-  } else if (names.size() == 2) {
-    const Path second(names[1]);
-    const bool is_input_kind = input_extension != "." && ExtensionIs(names[1], input_extension);
-    if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
-  }
-  const auto matches = ExpandedMatches(names, input_extension);
-  if (!matches) return std::nullopt;
-  return Batch{*matches, output_name};
-}
-
-// The line read as the names that were typed: a wildcard or a name for the input, and maybe an output.
-Batch TypedBatch(const Parameters& parameters, std::string_view input_extension) {
-  Batch batch;
-  if (auto listed = ListedBatch(FileParameters(parameters), input_extension)) {
-    batch = *listed;
-  } else {
-    batch = {FindFiles(WithDefaultExtension(parameters[1], input_extension)),
-             LooksLikeSwitch(parameters[2]) ? "" : parameters[2]};
-  }
-  DropDirectories(batch);
-  return batch;
-}
-
-Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
-                      const DirectorySnapshot& here) {
-  return here.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
-}
-
-// A file that a plan writes, and its source: the source, the target's directory and the target's name.
-using FileWrite = std::tuple<std::optional<FileIdentity>, std::optional<FileIdentity>, std::string>;
-
-bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
-
-FileWrite WriteOf(const Job& job) {
-  return {job.source.path.Identity(), job.target.Parent().Identity(), job.target.Leaf()};
-}
-
-std::set<FileWrite> FileWrites(const std::vector<Job>& jobs) {
-  std::set<FileWrite> writes;
-  for (const Job& job : jobs) {
-    if (WritesFile(job)) writes.insert(WriteOf(job));
-  }
-  return writes;
-}
-
-// Everything that the plan's writes need to know of the other reading of the line.
-struct TypedReading {
-  std::set<FileWrite> writes;
-  // The output that the names typed one by one name; empty where they name none.
-  std::string output_name;
-};
-
-// "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out": the file that the name gives, and how
-// to write the name so that it is read as typed.
-std::string OutputSpelling(const std::string& name, std::string_view extension) {
-  return Concat("Soll ", WithDefaultExtension(name, extension),
-                " die Zieldatei sein, so mit Verzeichnis angeben: ", NamedApart(name));
 }
 
 // The word as a shell reads it back, wildcards and all: '*.wav'
@@ -118,13 +29,74 @@ std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-// "Die Namen sind, was die Shell aus * macht" and, where the user named an output, how to name it apart.
-std::string ListingText(const ShellListing& listing, std::string_view rest, const std::string& output_name,
-                        std::string_view extension) {
-  std::string text = Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht", rest, "\n");
-  if (!output_name.empty()) text += Concat(OutputSpelling(output_name, extension), "\n");
-  return text;
+// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
+std::string ShellWord(const std::string& word) {
+  const auto plain = [](char letter) {
+    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
+           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
+  };
+  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
 }
+
+// The folder that an output name written as one stands for.
+Path OutputFolder(const std::string& name, std::string_view extension) {
+  return IsWrittenAsFolder(name) ? Path(name) : Path(WithDefaultExtension(name, extension));
+}
+
+// "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out": the file that the name gives, and how
+// to write the name so that it is read as typed. Only where typed so it writes a file that no input is.
+std::optional<std::string> OutputSpelling(const std::string& name, std::string_view extension,
+                                          const std::vector<Path>& inputs) {
+  if (IsFolderName(name, extension)) {
+    std::string folder = IsWrittenAsFolder(name) ? name : WithDefaultExtension(name, extension);
+    while (IsWrittenAsFolder(folder)) folder.pop_back();
+    return Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
+                  ShellWord(NamedApart(folder) + "/"));
+  }
+  const std::string file = WithDefaultExtension(name, extension);
+  const Path target(file);
+  const auto is_target = [&](const Path& input) { return input.IsSameFile(target); };
+  if (target.IsSpecialFile() || std::any_of(inputs.begin(), inputs.end(), is_target)) return std::nullopt;
+  return Concat("Soll ", file,
+                " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(NamedApart(name)));
+}
+
+std::vector<Path> PathsOf(const std::vector<DirectoryEntry>& entries) {
+  std::vector<Path> paths;
+  paths.reserve(entries.size());
+  for (const DirectoryEntry& entry : entries) paths.push_back(entry.path);
+  return paths;
+}
+
+Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
+                      const DirectorySnapshot& folder) {
+  return folder.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
+}
+
+// Which file a target is: the one that it names, or for a file yet to be made, its folder and its name.
+using TargetFile = std::tuple<std::optional<FileIdentity>, std::optional<FileIdentity>, std::string>;
+
+TargetFile TargetFileOf(const Path& target) {
+  if (const auto file = target.Identity()) return {file, std::nullopt, ""};
+  return {std::nullopt, target.Parent().Identity(), target.Leaf()};
+}
+
+bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
+
+std::set<TargetFile> FilesWritten(const std::vector<Job>& jobs) {
+  std::set<TargetFile> files;
+  for (const Job& job : jobs) {
+    if (WritesFile(job)) files.insert(TargetFileOf(job.target));
+  }
+  return files;
+}
+
+// What the typed reading of a line would write, and how it names its output.
+struct TypedPlan {
+  std::set<TargetFile> files;
+  // How to write the output's name so that the line is read as typed; empty where that cannot be had.
+  std::string spelling;
+};
 
 struct BatchRun {
   const Parameters& parameters;
@@ -132,12 +104,18 @@ struct BatchRun {
   Keyboard keyboard;
   std::optional<uint16_t> default_rate;
 
-  // Returns whether every file was whole.
-  bool Convert(const std::vector<Job>& jobs) {
+  BatchKinds Kinds() const {
+    return {converter.input_extension, converter.output_extension, converter.reads_its_output};
+  }
+
+  // Returns whether every file was whole. The preface stands above the first file's line, so that a file
+  // that ends the batch cannot hide it.
+  bool Convert(const std::vector<Job>& jobs, const std::string& preface = "") {
     AnnounceStandardOutput(jobs);
+    Write(preface);
     bool all_whole = true;
     for (const Job& job : jobs) {
-      if (!CanOpen(job.source.path)) RefuseMissingInput(converter.message_end);
+      if (!CanOpen(job.source.path)) RefuseUnreadableInput(job.source.path.Host());
       BeginStatusLine(job.source);
       if (job.refusal != Refusal::None) {
         WriteLine(job.RefusalText());
@@ -155,62 +133,55 @@ struct BatchRun {
   }
 
   // A line that is what the shell made of a wildcard may also be names typed one by one. Each match gets its
-  // own output, as the wildcard asks, but no output replaces a file that either reading takes as an input,
-  // and where the readings write different files, no output replaces a file at all.
-  bool ConvertListing(const ShellListing& listing, const Batch& typed) {
-    const Batch wildcard = WildcardBatch(listing, converter.input_extension);
-    std::vector<DirectoryEntry> inputs = wildcard.sources;
-    inputs.insert(inputs.end(), typed.sources.begin(), typed.sources.end());
-    const TypedReading other = ReadAsTyped(typed);
+  // own output, as the wildcard asks, but a file that exists is written only where the typed reading writes
+  // it too.
+  bool ConvertListing(const ShellListing& listing, const Reading& typed) {
+    const Reading wildcard = ReadAsWildcard(listing, Kinds());
+    const TypedPlan other = PlanTyped(typed);
+    const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
+    const std::string names = Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
     // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
     // output.
-    const std::vector<Job> jobs =
-        PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused, inputs);
+    std::vector<Job> jobs = PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused);
     if (jobs.empty()) {
       const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
-      Refuse(kFailedFile, "Fehler: ",
-             ListingText(listing, Concat(", und ", searched, " trifft keine Quelldatei."), other.output_name,
-                         converter.output_extension));
+      Refuse(kFailedFile, "Fehler: ", names, ", und ", searched, " trifft keine Quelldatei.\n", how);
     }
-    const auto replaces_unasked = [&](const Job& job) {
-      return WritesFile(job) && job.target.Exists() && !other.writes.contains(WriteOf(job));
-    };
-    if (std::any_of(jobs.begin(), jobs.end(), replaces_unasked)) {
-      WithholdAll(listing, jobs, replaces_unasked, other);
-      return false;
-    }
-    // Said first, so that it stands also above a file that ends the batch.
-    AnnounceStandardOutput(jobs);
-    if (FileWrites(jobs) != other.writes) {
-      Write(ListingText(listing, Concat(", und gelten als ", listing.wildcard, "."), other.output_name,
-                        converter.output_extension));
-    }
-    return Convert(jobs);
-  }
-
-  TypedReading ReadAsTyped(const Batch& typed) const {
-    return {FileWrites(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
-                                  converter.onto_input, typed.sources)),
-            typed.sources.empty() || HasWildcards(typed.output_name) ? "" : typed.output_name};
-  }
-
-  // Each file's line says why it is not converted, and the last lines how to ask for one reading.
-  void WithholdAll(const ShellListing& listing, const std::vector<Job>& jobs,
-                   const std::function<bool(const Job&)>& replaces_unasked, const TypedReading& other) const {
-    for (const Job& job : jobs) {
-      BeginStatusLine(job.source);
-      if (job.refusal != Refusal::None) {
-        WriteLine(job.RefusalText());
-      } else if (replaces_unasked(job)) {
-        WriteLine("Fehler: Die Zieldatei ", job.target.Host(), " gibt es schon und wird nicht ersetzt.");
-      } else {
-        WriteLine("Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.");
+    bool withheld = false;
+    for (Job& job : jobs) {
+      if (WritesFile(job) && job.target.Exists() && !other.files.contains(TargetFileOf(job.target))) {
+        job.refusal = Refusal::Withheld;
+        withheld = true;
       }
     }
-    Write(ListingText(listing, ", und so gelesen würde eine vorhandene Datei ersetzt.", other.output_name,
-                      converter.output_extension));
-    WriteLine("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
-              ShellQuoted(listing.wildcard));
+    if (withheld) {
+      for (Job& job : jobs) {
+        if (WritesFile(job)) job.refusal = Refusal::OtherWithheld;
+      }
+      Convert(jobs);
+      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how,
+            "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
+            ShellQuoted(listing.wildcard), "\n");
+      return false;
+    }
+    const bool alike = FilesWritten(jobs) == other.files;
+    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", listing.wildcard, ".\n", how));
+  }
+
+  [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
+    RefuseSpecialInput(name, kFailedFile);
+    RefuseMissingInput(converter.message_end);
+  }
+
+  TypedPlan PlanTyped(const Reading& typed) const {
+    const std::vector<Job> jobs =
+        PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input);
+    const bool names_an_output = !typed.sources.empty() && !typed.output_name.empty() &&
+                                 !HasWildcards(LastComponent(typed.output_name));
+    const auto spelling = names_an_output ? OutputSpelling(typed.output_name, converter.output_extension,
+                                                           PathsOf(typed.sources))
+                                          : std::nullopt;
+    return {FilesWritten(jobs), spelling.value_or("")};
   }
 };
 
@@ -219,13 +190,16 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   BatchRun run = {
       parameters, converter, Keyboard(),
       converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt};
-  const Batch typed = TypedBatch(parameters, converter.input_extension);
+  if (const auto missing = MissingName(parameters, converter.input_extension)) {
+    Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
+  }
+  const Reading typed = ReadAsTyped(parameters, run.Kinds());
   // Names behind a listing are typed ones, and so is the line: a wildcard with an output is read alike.
   const auto listing = ShellListingOf(parameters);
   if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
-  if (typed.sources.empty()) RefuseMissingInput(converter.message_end);
-  return run.Convert(PlanWrites(typed.sources, typed.output_name, converter.output_extension,
-                                converter.onto_input, typed.sources));
+  if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
+  return run.Convert(
+      PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input));
 }
 
 }  // namespace
@@ -285,6 +259,9 @@ std::string Job::RefusalText() const {
                     source.path.Host(), " nicht überschrieben.");
     case Refusal::NotNamed:
       return Concat("Fehler: ", pattern, " nennt die Zieldatei ", target.Host(), " nicht.");
+    case Refusal::Withheld:
+      return Concat("Fehler: Die Zieldatei ", target.Host(), " gibt es schon und wird nicht ersetzt.");
+    case Refusal::OtherWithheld: return "Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.";
   }
   return "";
 }
@@ -295,39 +272,55 @@ OutputFile Job::OpenOutput() const {
   return OutputFile(target);
 }
 
+namespace {
+
+// An output onto its own input goes to standard output where that may be, or is refused. A derived output
+// onto another input of the batch is refused, since that would be gone before its turn.
+void KeepOffInputs(Job& job, bool onto_own_input, bool onto_other_input, bool may_go_to_standard_output) {
+  if (onto_own_input) {
+    job.to_standard_output = may_go_to_standard_output;
+    if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
+  } else if (onto_other_input) {
+    job.refusal = Refusal::OntoInput;
+  } else {
+    job.to_standard_output = job.target.IsStandardOutput();
+  }
+}
+
+}  // namespace
+
 std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
-                            std::string_view output_extension, OntoInput onto_input,
-                            const std::vector<DirectoryEntry>& inputs) {
+                            std::string_view output_extension, OntoInput onto_input) {
   std::set<std::optional<FileIdentity>> input_files;
   bool appends_to_input = false;
-  for (const DirectoryEntry& input : inputs) {
+  for (const DirectoryEntry& input : sources) {
     input_files.insert(input.path.Identity());
     appends_to_input = appends_to_input || input.path.IsStandardOutput();
   }
   // An output name that still holds a wildcard names no one file: each source gets its own, where the
-  // wildcard matches it.
+  // wildcard matches it. So does a folder.
   const bool is_pattern = HasWildcards(LastComponent(explicit_name));
-  const std::string named = is_pattern ? "" : explicit_name;
-  const DirectorySnapshot here(".");
+  const bool into_folder =
+      !explicit_name.empty() && !is_pattern && IsFolderName(explicit_name, output_extension);
+  const bool derived = explicit_name.empty() || is_pattern || into_folder;
+  const Path folder = into_folder ? OutputFolder(explicit_name, output_extension) : Path(".");
+  if (!folder.IsDirectory()) {
+    Refuse(kFailedFile, "Fehler: Das Verzeichnis ", explicit_name, " gibt es nicht.\n");
+  }
+  const DirectorySnapshot here(folder);
   std::set<std::optional<FileIdentity>> planned_sources;
-  std::set<std::string> derived_targets;
+  std::set<TargetFile> derived_targets;
   std::vector<Job> jobs;
   for (const DirectoryEntry& source : sources) {
     // A name given twice, or a wildcard that matches a file once more under another name.
     if (!planned_sources.insert(source.path.Identity()).second) continue;
-    Job job = {source, named.empty() ? DeriveOutputName(source, output_extension, here)
-                                     : NamedOutput(named, output_extension)};
+    Job job = {source, derived ? DeriveOutputName(source, output_extension, here)
+                               : NamedOutput(explicit_name, output_extension)};
     const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
-    if (named.empty() ? job.target.IsSameFile(source.path) : onto_input_file) {
-      job.to_standard_output = onto_input == OntoInput::ToStandardOutput && !appends_to_input;
-      if (!job.to_standard_output) job.refusal = Refusal::OntoInput;
-    } else if (onto_input_file) {
-      // A derived output onto another input of the batch, which would be gone before its turn.
-      job.refusal = Refusal::OntoInput;
-    } else {
-      job.to_standard_output = job.target.IsStandardOutput();
-    }
-    if (named.empty() && WritesFile(job) && !derived_targets.insert(job.target.Host()).second) {
+    KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
+                  onto_input == OntoInput::ToStandardOutput && !appends_to_input);
+    // Two outputs that are one file, under two names or behind a link.
+    if (derived && WritesFile(job) && !derived_targets.insert(TargetFileOf(job.target)).second) {
       job.refusal = Refusal::WrittenBefore;
     }
     // "*" stands for the whole name here, as in the shell, not for a name without an extension.
@@ -349,7 +342,7 @@ void AnnounceStandardOutput(const std::vector<Job>& jobs) {
 
 std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                           std::string_view output_extension, OntoInput onto_input) {
-  std::vector<Job> jobs = PlanWrites(sources, explicit_name, output_extension, onto_input, sources);
+  std::vector<Job> jobs = PlanWrites(sources, explicit_name, output_extension, onto_input);
   AnnounceStandardOutput(jobs);
   return jobs;
 }
@@ -358,6 +351,12 @@ Path NamedOutput(const std::string& name, std::string_view extension) {
   const Path as_typed(name);
   if (IsUnmatchedPattern(name)) {
     Refuse(kBadArgument, "Fehler: ", name, " ist ein Platzhalter und nennt keine Zieldatei.\n");
+  }
+  if (IsFolderName(name, extension)) {
+    const std::string folder = OutputFolder(name, extension).Host();
+    Refuse(kBadArgument, "Fehler: ", name,
+           " ist ein Verzeichnis. Die Zieldatei darin mit Namen angeben, etwa ",
+           ShellWord(Concat(folder, folder.ends_with('/') ? "" : "/", "ziel", extension)), "\n");
   }
   return as_typed.IsSpecialFile() || as_typed.IsStandardOutput() ? as_typed
                                                                  : WithDefaultExtension(name, extension);
@@ -375,16 +374,55 @@ std::string ShellExpansionText(const ShellListing& listing) {
   return Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
 }
 
-void RefuseShellExpansion(const Parameters& parameters, size_t places, std::string_view output_extension) {
-  // Where the listing reaches the output's place, one of its matches would be the output.
-  const auto listing = ShellListingOf(parameters);
-  if (!listing || listing->names.size() < places) return;
-  const bool as_typed = listing->names.size() == places && listing->after.empty();
-  const std::string how =
-      as_typed ? OutputSpelling(listing->names.back(), output_extension)
-               : Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ./ziel", output_extension);
-  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing),
-         ", und ein Platzhalter nennt keine Zieldatei.\n", how, "\n");
+namespace {
+
+// Where a name in the place of the output would be read as typed: no listing reaches that place, and it names
+// a file that the other places do not.
+std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, size_t output,
+                                                const std::string& name, std::string_view extension) {
+  std::vector<Path> inputs;
+  for (size_t place = 0; place < names.size(); ++place) {
+    if (place != output && Path(names[place].name).Exists()) inputs.push_back(Path(names[place].name));
+  }
+  names[output].name = NamedApart(name);
+  const std::vector<ShellListing> listings = ShellListingsIn(names);
+  const bool reached = std::any_of(listings.begin(), listings.end(), [&](const ShellListing& listing) {
+    return listing.First() <= output && output < listing.End();
+  });
+  if (reached || IsFolderName(name, extension)) return std::nullopt;
+  return OutputSpelling(name, extension, inputs);
+}
+
+}  // namespace
+
+void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& places) {
+  const std::vector<PlacedName> names = PlacedNames(parameters, places.dash_holds_a_place);
+  const std::vector<ShellListing> listings = ShellListingsIn(names);
+  const size_t output = places.count - 1;
+  const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
+    return listing.First() <= output && output < listing.End();
+  });
+  // One of the names was meant for a place that the tool does not have.
+  if (names.size() > places.count && (!places.ignores_more || reaching != listings.end())) {
+    Refuse(kBadArgument, "Fehler: Zu viele Namen: ", places.tool, " nimmt ", places.meaning, ".\n",
+           listings.empty() ? "" : Concat(ShellExpansionText(listings.front()), ".\n"));
+  }
+  if (reaching == listings.end()) return;
+  auto how = PlacedOutputSpelling(names, output, names[output].name, places.output_extension);
+  if (!how) {
+    const std::string example = Concat("ziel", places.output_extension);
+    if (PlacedOutputSpelling(names, output, example, places.output_extension)) {
+      how = Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ", NamedApart(example));
+    }
+  }
+  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*reaching),
+         ", und ein Platzhalter nennt keine Zieldatei.\n", how ? Concat(*how, "\n") : "");
+}
+
+void RefuseSpecialInput(const std::string& name, int exit_code) {
+  if (Path(name).IsSpecialFile()) {
+    Refuse(exit_code, "Fehler: insoundefile ", name, " ist keine Datei, sondern eine Pipe oder ein Gerät.\n");
+  }
 }
 
 void RefuseMissingInput(std::string_view message_end) {

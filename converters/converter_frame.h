@@ -11,6 +11,7 @@
 #include "common/refusal.h"
 #include "common/wav_format.h"
 #include "converters/block_copy.h"
+#include "converters/line_reading.h"
 #include "platform/dos/console.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/files.h"
@@ -43,6 +44,9 @@ struct Converter {
   std::string_view usage;
   bool (*needs_usage)(const Parameters&) = BatchNeedsUsage;
   std::string_view input_extension;  // "." for none.
+  // Whether an input may be of the kind that it writes (Tirvan's and Gaspel's WAVs): then an existing last
+  // name of that kind is taken for another input, else for the output.
+  bool reads_its_output = false;
   std::string_view output_extension;
   OntoInput onto_input = OntoInput::ToStandardOutput;
   bool takes_rate_switch = false;
@@ -73,7 +77,9 @@ void StartConverter(std::string_view banner, std::string_view usage, bool needs_
 std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end = "\n");
 
 // Why a file of a batch is left alone.
-enum class Refusal { None, OntoInput, WrittenBefore, NotNamed };
+// Withheld: the target exists, and only one reading of the line would write it; OtherWithheld: not converted
+// because of that.
+enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld };
 
 struct Job {
   DirectoryEntry source;
@@ -88,12 +94,11 @@ struct Job {
 };
 
 // Gives each source once its target: the explicit name, or else the source's own with the output extension,
-// in the current directory. An output name with a wildcard names the derived outputs that it matches. A
-// derived output never replaces one of the `inputs`, nor do two sources get one. Plans only: nothing is
-// written or shown.
+// in the current directory or in the folder that the explicit name is. An output name with a wildcard names
+// the derived outputs that it matches. A derived output never replaces one of the sources, nor do two sources
+// get one file. Plans only: nothing is written or shown.
 std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
-                            std::string_view output_extension, OntoInput onto_input,
-                            const std::vector<DirectoryEntry>& inputs);
+                            std::string_view output_extension, OntoInput onto_input);
 
 // If any data is bound for standard output, all texts go to standard error from the banner on, so this must
 // be called before anything waits.
@@ -103,20 +108,32 @@ void AnnounceStandardOutput(const std::vector<Job>& jobs);
 std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                           std::string_view output_extension, OntoInput onto_input);
 
-// Refuses names that are what the shell made of an unquoted wildcard, for a tool that takes no wildcard and
-// has `places` names on its line, the output last.
-void RefuseShellExpansion(const Parameters& parameters, size_t places, std::string_view output_extension);
+// The names that a tool without a wildcard takes, one in each place, the output last.
+struct NamePlaces {
+  std::string_view tool;     // "Frelox"
+  size_t count;              // With the output.
+  std::string_view meaning;  // "eine Quelldatei und eine Zieldatei"
+  std::string_view output_extension;
+  bool ignores_more = false;  // Names behind the places are left alone, as Verwol does.
+  bool dash_holds_a_place = false;
+};
+
+// Refuses a line whose names do not fit the places: more names than places, or what the shell made of an
+// unquoted wildcard in the output's place, wherever that listing starts.
+void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& places);
 
 // "Die Namen sind, was die Shell aus *.wav macht"
 std::string ShellExpansionText(const ShellListing& listing);
 
 // Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
-// file names none, and ends the program.
+// file names none, nor does a folder: either ends the program.
 Path NamedOutput(const std::string& name, std::string_view extension);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);
 std::string OutputOntoInputText(const Path& target);
 [[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
+// Refuses an input that is a pipe or a device, which a conversion cannot read.
+void RefuseSpecialInput(const std::string& name, int exit_code);
 
 // The match's name in a column of 15.
 void BeginStatusLine(const DirectoryEntry& source);

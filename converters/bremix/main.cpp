@@ -74,7 +74,10 @@ std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
   const std::string name = parameters.FirstName().value_or("");
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
   std::vector<DirectoryEntry> matches = FindSources(parameters, pattern, ".pcm");
-  if (!AnyCanOpen(matches)) Refuse(kNoPcmFile, "PCM-Datei nicht gefunden.\n");
+  if (!AnyCanOpen(matches)) {
+    RefuseSpecialInput(name, kNoPcmFile);
+    Refuse(kNoPcmFile, "PCM-Datei nicht gefunden.\n");
+  }
   return matches;
 }
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
                       {.banner = " -=> Fernoks RawSnd 16bit auf 8bit v1.01 <=-",
                        .usage = kUsage,
                        .input_extension = ".r16",
+                       .reads_its_output = true,
                        .output_extension = ".raw",
                        .message_end = "",
                        .convert = ReduceRawTo8Bit});

@@ -59,7 +59,10 @@ uint32_t ParseStartOffset(const Parameters& parameters) {
 
 Job PlanAmigaJob(const Parameters& parameters) {
   const auto source = DirectoryEntry::Of(WithDefaultExtension(parameters[1], "."));
-  if (!CanOpen(source.path)) RefuseMissingInput();
+  if (!CanOpen(source.path)) {
+    RefuseSpecialInput(source.path.Host(), kFailedFile);
+    RefuseMissingInput();
+  }
   const std::string output_name = LooksLikeSwitch(parameters[2]) ? "" : parameters[2];
   return PlanJobs({source}, output_name, ".snd", OntoInput::ToStandardOutput).front();
 }
@@ -72,8 +75,11 @@ void ReplaceHeader(InputFile& input, OutputFile& output) {
 
 void ConvertAmigaRawToSnd(const Parameters& parameters) {
   StartConverter(" -=> Fernoks AmigaSND zu PcSND <=-", kUsage, BatchNeedsUsage(parameters));
-  RefuseShellExpansion(parameters, 2, ".snd");
   const uint32_t start_offset = ParseStartOffset(parameters);
+  RefuseNamesOutOfPlace(parameters, {.tool = "Frelox",
+                                     .count = 2,
+                                     .meaning = "eine Quelldatei und eine Zieldatei",
+                                     .output_extension = ".snd"});
   const Job job = PlanAmigaJob(parameters);
   InputFile input(job.source.path);
   OutputFile output = job.OpenOutput();

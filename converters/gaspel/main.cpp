@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
                       {.banner = "Fernoks Wav Stereo 8bit auf Mono 8bit v1.00",
                        .usage = kUsage,
                        .input_extension = ".wst",
+                       .reads_its_output = true,
                        .output_extension = ".wav",
                        .message_end = "",
                        .convert = ReduceStereoWav});

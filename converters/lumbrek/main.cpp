@@ -33,7 +33,10 @@ std::vector<SynEntry> ReadWavList(const Path& path) {
 }
 
 WavSource OpenListedWav(const std::string& name) {
-  if (!CanOpen(name)) Refuse(kBadArgument, name + " nicht gefunden.\n");
+  if (!CanOpen(name)) {
+    RefuseSpecialInput(name, kBadArgument);
+    Refuse(kBadArgument, name + " nicht gefunden.\n");
+  }
   return WavSource(name);
 }
 
@@ -87,9 +90,15 @@ void WriteSynFile(const SynFileHeader& header, const Path& target) {
 
 void BuildSynFromWavList(const Parameters& parameters) {
   StartConverter("Fernoks Lumbrek 1.00", kUsage, NeedsUsage(parameters, kNames));
-  RefuseShellExpansion(parameters, 2, ".syn");
+  RefuseNamesOutOfPlace(parameters, {.tool = "Lumbrek",
+                                     .count = kNames,
+                                     .meaning = "eine WAV-Liste und eine Zieldatei",
+                                     .output_extension = ".syn"});
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
-  if (!CanOpen(list)) Refuse(kBadArgument, kSynInputMissing);
+  if (!CanOpen(list)) {
+    RefuseSpecialInput(list.Host(), kBadArgument);
+    Refuse(kBadArgument, kSynInputMissing);
+  }
   const Path target = NamedOutput(parameters[2], ".syn");
   KeepTargetOffInput(target, list);
 

@@ -75,7 +75,10 @@ std::string SynName(const Parameters& parameters) {
 void SplitSynToWavs(const Parameters& parameters) {
   StartConverter("Fernoks Ostrap 1.00", kUsage, NeedsUsage(parameters));
   const std::string name = SynName(parameters);
-  if (!CanOpen(name)) Refuse(kBadArgument, kSynInputMissing);
+  if (!CanOpen(name)) {
+    RefuseSpecialInput(name, kBadArgument);
+    Refuse(kBadArgument, kSynInputMissing);
+  }
   InputFile input(name);
   auto header = SynFileHeader::Read(input);
   if (!header) Refuse(kBadArgument, "** Fehler: ", name, " ist zu kurz für sein Verzeichnis. **\n");

@@ -51,6 +51,7 @@ std::vector<MixChannel> OpenChannels(const Parameters& parameters) {
       continue;
     }
     const std::string name = WithDefaultExtension(parameters[number], ".wav");
+    RefuseSpecialInput(name, kBadArgument);
     if (!FileExists(name)) Refuse(kBadArgument, "Soundfile ", name, " nicht gefunden.");
     WavSource sound(name, "");
     WriteLine(" ■ Kanal ", number, ": ", name, " (", sound.Header().format.sample_rate, "Hz).");
@@ -90,7 +91,11 @@ void Mix(MixMethod method, std::vector<MixChannel>& channels, OutputFile& output
 
 void MixWavFiles(const Parameters& parameters) {
   StartConverter(" -=> Fernoks Pardux 1.01 <=-", kUsage, NeedsUsage(parameters, kOutputParameter));
-  RefuseShellExpansion(parameters, kOutputParameter, ".wav");
+  RefuseNamesOutOfPlace(parameters, {.tool = "Pardux",
+                                     .count = kOutputParameter,
+                                     .meaning = "vier Quelldateien (oder -) und eine Zieldatei",
+                                     .output_extension = ".wav",
+                                     .dash_holds_a_place = true});
   std::vector<MixChannel> channels = OpenChannels(parameters);
   if (parameters[kOutputParameter] == kLeftOut) Refuse(kBadArgument, "Soundfile - nicht erstellbar.");
 

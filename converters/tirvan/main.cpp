@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
                       {.banner = " -=> Fernoks Wav 16bit auf 8bit v1.02 <=-",
                        .usage = kUsage,
                        .input_extension = ".w16",
+                       .reads_its_output = true,
                        .output_extension = ".wav",
                        .message_end = "",
                        .convert = Reduce16BitWav});

@@ -63,9 +63,15 @@ void Morph(WavSource& first, WavSource& second, OutputFile& output) {
 
 void MorphWavFiles(const Parameters& parameters) {
   StartConverter(" -=> Fernoks Verwol 1.00 <=-", kUsage, NeedsUsage(parameters, kNames));
-  RefuseShellExpansion(parameters, 3, ".wav");
+  RefuseNamesOutOfPlace(parameters, {.tool = "Verwol",
+                                     .count = kNames,
+                                     .meaning = "zwei Quelldateien und eine Zieldatei",
+                                     .output_extension = ".wav",
+                                     .ignores_more = true});
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
+  RefuseSpecialInput(first_name, kBadArgument);
+  RefuseSpecialInput(second_name, kBadArgument);
   if (!FileExists(first_name) || !FileExists(second_name)) {
     Refuse(kBadArgument, "Soundfile nicht gefunden.\n");
   }

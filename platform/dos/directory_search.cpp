@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <set>
 
 #include "platform/dos/names.h"
 #include "platform/dos/text.h"
@@ -31,79 +30,6 @@ DirectoryEntry Describe(const Path& path, std::string directory) {
     entry.packed_time = PackTime(status.st_mtime);
   }
   return entry;
-}
-
-bool IsSwitch(const std::string& parameter) {
-  return LooksLikeSwitch(parameter) && !Path::OnHost(parameter).IsRegularFile();
-}
-
-// The file parameters, if they stand one after another.
-std::optional<std::vector<std::string>> AdjacentNames(const Parameters& parameters) {
-  const std::vector<std::string>& all = parameters.All();
-  const auto first = std::find_if_not(all.begin(), all.end(), IsSwitch);
-  const auto end = std::find_if(first, all.end(), IsSwitch);
-  if (std::find_if_not(end, all.end(), IsSwitch) != all.end()) return std::nullopt;
-  return std::vector<std::string>(first, end);
-}
-
-// How a shell may have been set to match names.
-struct ShellGlobbing {
-  bool dot_names;  // bash's dotglob, zsh's globdots
-  bool any_case;   // bash's nocaseglob
-};
-
-constexpr ShellGlobbing kShellGlobbings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-
-// The shell's own matching: "*" takes every name, "*.EXT" those that end in ".EXT".
-std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
-                                   const std::optional<std::string>& ending, ShellGlobbing globbing) {
-  const auto matches_ending = [&](const std::string& entry) {
-    if (!ending) return true;
-    if (!globbing.any_case) return entry.ends_with(*ending);
-    return entry.size() >= ending->size() &&
-           FoldCase(entry.substr(entry.size() - ending->size())) == FoldCase(*ending);
-  };
-  std::set<std::string> matches;
-  for (const std::string& entry : entries) {
-    if ((globbing.dot_names || !entry.starts_with('.')) && matches_ending(entry)) matches.insert(entry);
-  }
-  return matches;
-}
-
-// The directory part that the shell writes before each match: it knows no separator but "/".
-std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
-
-// How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
-// The first name's ending is the only one that "*.EXT" can have.
-std::optional<std::pair<size_t, std::string>> LongestShellListing(const std::vector<std::string>& names) {
-  const std::string directory = ShellDirectoryPart(names.front());
-  std::vector<std::string> leaves;
-  std::set<std::string> distinct;
-  for (const std::string& name : names) {
-    // The shell writes no match twice.
-    if (ShellDirectoryPart(name) != directory || !distinct.insert(name.substr(directory.size())).second) {
-      break;
-    }
-    leaves.push_back(name.substr(directory.size()));
-  }
-  const std::vector<std::string> entries =
-      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
-  const size_t dot = leaves.front().rfind('.');
-  std::vector<std::optional<std::string>> endings;
-  if (dot != std::string::npos && dot > 0) endings.push_back(leaves.front().substr(dot));
-  endings.push_back(std::nullopt);
-  std::optional<std::pair<size_t, std::string>> longest;
-  for (const auto& ending : endings) {
-    for (const ShellGlobbing globbing : kShellGlobbings) {
-      const std::set<std::string> matches = ShellMatches(entries, ending, globbing);
-      const size_t count = matches.size();
-      if (count < 2 || count > leaves.size() || (longest && longest->first >= count)) continue;
-      if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
-        longest = {count, directory + Concat('*', ending.value_or(""))};
-      }
-    }
-  }
-  return longest;
 }
 
 }  // namespace
@@ -139,30 +65,16 @@ std::vector<DirectoryEntry> FindFiles(const std::string& pattern) {
 
 std::vector<std::string> FileParameters(const Parameters& parameters) {
   std::vector<std::string> names = parameters.All();
-  std::erase_if(names, IsSwitch);
+  std::erase_if(names, IsSwitchParameter);
   return names;
+}
+
+bool IsSwitchParameter(const std::string& parameter) {
+  return LooksLikeSwitch(parameter) && !Path::OnHost(parameter).IsRegularFile();
 }
 
 bool IsUnmatchedPattern(const std::string& name) {
   return HasWildcards(LastComponent(name)) && !Path::OnHost(name).Exists();
-}
-
-bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
-
-std::string ShellListing::Typed() const {
-  std::string typed = wildcard;
-  for (const std::string& name : after) typed += Concat(' ', name);
-  return typed;
-}
-
-std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
-  const auto names = AdjacentNames(parameters);
-  if (!names || names->size() < 2) return std::nullopt;
-  const auto longest = LongestShellListing(*names);
-  if (!longest) return std::nullopt;
-  const auto [count, wildcard] = *longest;
-  return ShellListing{
-      wildcard, {names->begin(), names->begin() + count}, {names->begin() + count, names->end()}};
 }
 
 bool LooksLikeSwitch(std::string_view parameter) {

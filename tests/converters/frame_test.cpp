@@ -88,3 +88,31 @@ TEST_F(ConverterFrame, ShowsUsageOrSaysThatNothingWasFound) {
   EXPECT_THAT(run.out, EndsWith("\nFehler: insoundefile nicht gefunden."));
   EXPECT_EQ(run.exit_code, 2);
 }
+
+TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
+  const struct {
+    const char* typed;
+    const char* pipe;
+    int exit_code;
+  } cases[] = {
+      {"bolvek p.sam", "p.sam", 2},
+      {"tirvan '*.w16'", "p.w16", 2},
+      {"frelox p", "p", 2},
+      {"verwol p.wav a.wav out.wav", "p.wav", 1},
+      {"pardux - p.wav - - out.wav", "p.wav", 1},
+      {"lumbrek p.txt out.syn", "p.txt", 1},
+      {"ostrap p.syn", "p.syn", 1},
+      {"bremix p.pcm", "p.pcm", 3},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.typed);
+    Clear();
+    Put("a.wav", kResult);
+    const Outcome run = Run({"sh", "-c", std::string("mkfifo ") + row.pipe + " && " + row.typed});
+    EXPECT_THAT(run.out + run.err, HasSubstr(std::string("Fehler: insoundefile ") + row.pipe +
+                                             " ist keine Datei, sondern eine Pipe oder ein Gerät.\n"));
+    EXPECT_EQ(run.exit_code, row.exit_code);
+  }
+  const Outcome substituted = Run({"bash", "-c", "tirvan <(true)"});
+  EXPECT_THAT(substituted.out + substituted.err, HasSubstr(" ist keine Datei, sondern eine Pipe"));
+}

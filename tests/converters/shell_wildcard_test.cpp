@@ -46,7 +46,8 @@ struct Line {
   std::string typed;  // As a user types it into the shell.
   std::set<std::string> outputs;
   int exit_code = 0;
-  std::string said;  // A text that the run must show.
+  std::string said;      // A text that the run must show.
+  std::string not_said;  // One that it must not.
 };
 
 std::string Upper(std::string text) {
@@ -90,6 +91,9 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   if (tool.program == std::string("bremix")) return lines;
   const std::string named = "out" + Lower(out);
   lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
+                   command + "x" + in + " " + named + tool.options,
+                   {named}});
+  lines.push_back({{{"x" + in, tool.input}, {"n.txt", Noise(9)}, {"o.txt", Noise(9)}},
                    command + "x" + in + " " + named + tool.options,
                    {named}});
   // Typed once more beside the first run's output, the line is what the shell makes of "*": the wildcard
@@ -290,6 +294,158 @@ const Line kOtherLines[] = {
      "Eine davon angeben, etwa: ostrap a.syn\n"},
 };
 
+const ByteBuffer kWav16 = Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16);
+
+// Names typed one by one, around a listing or without one.
+const Line kTypedLines[] = {
+    // A name that names no file, also with the default extension, is named, and nothing is converted; the
+    // last may be a new output.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"d.sam", Noise(10)}},
+     "bolvek a.sam b.sam c.sam d.sam",
+     {},
+     2,
+     "Fehler: insoundefile c.sam nicht gefunden.\n"},
+    {{{"a.wav", kWav16}, {"b.wav", kWav16}, {"d.wav", kWav16}},
+     "tirvan a.wav b.wav c.wav d.wav",
+     {},
+     2,
+     "Fehler: insoundefile c.wav nicht gefunden.\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek *.sam c.sam out.wav", {}, 2, "c.sam nicht gefunden"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a b c", {"c.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam new.wav", {"new.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam '*.txt' out.wav", {"out.wav"}},
+    // An existing last name of the kind that the tool writes and does not read is the output, also beside
+    // the first run's outputs and a file of the user's; where the tool reads it, it stays an input.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "bolvek *.sam ./out.wav",
+     {"out.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "bolvek *.sam out.wav",
+     {"out.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "bolvek a.sam b.sam out.wav",
+     {"out.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"c.sam", Noise(10)}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "bolvek a.sam b.sam out.wav",
+     {"out.wav"}},
+    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "tirvan * out.wav",
+     {"out.wav"}},
+    {{{"a.wav", kWav16}, {"b.wav", kWav16}, {"c.wav", kWav16}, {"d.wav", kWav16}, {"e.wav", kWav16}},
+     "tirvan a.wav b.wav c.wav d.wav",
+     {}},
+    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "tirvan a.w16 b.w16 out.wav",
+     {"out.wav"}},
+    // Two outputs that are one file: the second is refused.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
+     "ln -s b.wav a.wav && bolvek '*.sam'; e=$?; rm a.wav; exit $e",
+     {"b.wav"},
+     2,
+     "B.SAM          Fehler: Die Zieldatei b.wav wurde soeben erzeugt und wird für b.sam nicht "
+     "überschrieben.\n"},
+    // A folder as the output takes the outputs under their own names.
+    {{{"a.sam", Noise(8)}}, "mkdir sub && bolvek a.sam sub/", {"sub/a.wav"}, 0, "", "sub/.wav"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
+     "mkdir sub && bolvek a.sam b.sam sub/",
+     {"sub/a.wav", "sub/b.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"c.sam", Noise(10)}},
+     "mkdir sub && bolvek a.sam b.sam sub/",
+     {"sub/a.wav", "sub/b.wav"}},
+    {{{"a.sam", Noise(8)}}, "mkdir sub.wav && bolvek a.sam sub", {"sub.wav/a.wav"}},
+    {{{"a.sam", Noise(8)}, {"n.txt", Noise(9)}},
+     "mkdir sub && bolvek a.sam sub; e=$?; rmdir sub; exit $e",
+     {"sub.wav"}},
+    {{{"a.sam", Noise(8)}},
+     "bolvek a.sam nowhere/",
+     {},
+     2,
+     "Fehler: Das Verzeichnis nowhere/ gibt es nicht.\n"},
+    {{{"x", Noise(8)}}, "mkdir sub && frelox x sub/", {"sub/x.snd"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}},
+     "mkdir sub && verwol a.wav b.wav sub/; e=$?; rmdir sub; exit $e",
+     {},
+     1,
+     "Fehler: sub/ ist ein Verzeichnis. Die Zieldatei darin mit Namen angeben, etwa sub/ziel.wav\n"},
+    // Every spelling that a line offers does what it says when it is typed.
+    {{{"in.sam", Noise(8)}, {"my out.wav", kStale}},
+     "bolvek in.sam 'my out.wav'",
+     {"in.wav"},
+     0,
+     "Soll my out.wav die Zieldatei sein, so mit Verzeichnis angeben: './my out.wav'\n"},
+    {{{"in.sam", Noise(8)}, {"my out.wav", kStale}}, "bolvek in.sam './my out.wav'", {"my out.wav"}},
+    {{{"a.sam", Noise(8)}},
+     "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e",
+     {"a.wav"},
+     0,
+     "",
+     "./l.sam"},
+    {{{"a.sam", Noise(8)}},
+     "ln a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e",
+     {"a.wav"},
+     0,
+     "",
+     "./l.sam"},
+    {{{"a.sam", Noise(8)}},
+     "mkdir b.wav && bolvek *; e=$?; rmdir b.wav; exit $e",
+     {"a.wav"},
+     0,
+     "Soll b.wav/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ./b.wav/\n"},
+    {{{"a.sam", Noise(8)}}, "mkdir b.wav && bolvek a.sam ./b.wav/", {"b.wav/a.wav"}},
+    // A one-output tool takes no name of a listing for its output, wherever the listing starts, and refuses
+    // names that it has no place for.
+    {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kWav}, {"w/c.wav", kWav}, {"w/d.wav", kWav}},
+     "cd w && verwol ../intro.wav *",
+     {},
+     1,
+     "Fehler: Zu viele Namen: Verwol nimmt zwei Quelldateien und eine Zieldatei.\n"
+     "Die Namen sind, was die Shell aus ../intro.wav *.wav macht.\n"},
+    {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kStale}},
+     "cd w && verwol ../intro.wav *",
+     {},
+     1,
+     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"},
+    {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kStale}},
+     "cd w && verwol ../intro.wav a.wav ./b.wav",
+     {"w/b.wav"}},
+    {{{"drums.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kWav}, {"w/c.wav", kWav}, {"w/d.wav", kWav}},
+     "cd w && pardux ../drums.wav *.wav mix.wav",
+     {},
+     1,
+     "Fehler: Zu viele Namen: Pardux nimmt vier Quelldateien (oder -) und eine Zieldatei.\n"},
+    {{{"x", Noise(8)}, {"a.snd", kStale}, {"b.snd", kStale}, {"a.wav", kWav}}, "frelox x *.snd", {}, 1},
+    {{{"l.txt", AsBytes("b.wav")}, {"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}},
+     "lumbrek l.txt *.wav",
+     {},
+     1},
+    {{{"l.txt", AsBytes("a.wav")}, {"a.wav", kWav}}, "lumbrek l.txt out.syn extra", {}, 1, "Zu viele Namen"},
+    {{{"a.raw", Noise(8)}}, "frelox a.raw b.snd -s 100", {}, 1, "Startoffsett ist ungültig.\n"},
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}},
+     "frelox *.raw out.snd",
+     {},
+     1,
+     "Fehler: Zu viele Namen: Frelox nimmt eine Quelldatei und eine Zieldatei.\n"
+     "Die Namen sind, was die Shell aus *.raw out.snd macht.\n",
+     "ziel"},
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw ./ziel.snd", {}, 1, "Zu viele Namen"},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "verwol *.wav ./ziel.wav", {}, 1, "Zu viele Namen"},
+    // Placeholders take places, so a listing behind them reaches the output's place.
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}},
+     "pardux - - *",
+     {},
+     1,
+     "Soll c.wav die Zieldatei sein, so mit Verzeichnis angeben: ./c.wav\n"},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "pardux - - a.wav b.wav ./c.wav", {"c.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "pardux *.wav - out.wav", {"out.wav"}},
+    {{{"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}}, "pardux - b.wav c.wav d.wav out.wav", {"out.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}, {"e.wav", kWav}},
+     "pardux - - *; pardux - *.wav; pardux * - - out.wav; pardux *.wav - out.wav; "
+     "pardux - - a.wav b.wav c.wav d.wav ./e.wav; pardux a.wav b.wav c.wav d.wav out.wav x.wav",
+     {},
+     1,
+     "Fehler: Zu viele Namen: Pardux nimmt vier Quelldateien (oder -) und eine Zieldatei.\n"},
+};
+
 // The files of the working directory and of its folders.
 std::set<std::string> AllFiles() {
   std::set<std::string> files;
@@ -305,6 +461,7 @@ using ShellWildcards = ProgramTest;
 
 TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
   std::vector<Line> lines(std::begin(kOtherLines), std::end(kOtherLines));
+  lines.insert(lines.end(), std::begin(kTypedLines), std::end(kTypedLines));
   for (const BatchTool& tool : kBatchTools) {
     for (Line& line : LinesFor(tool)) lines.push_back(std::move(line));
   }
@@ -316,6 +473,9 @@ TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
     const Outcome run = Run({"sh", "-c", line.typed});
     EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
     EXPECT_THAT(run.out + run.err, HasSubstr(line.said));
+    if (!line.not_said.empty()) {
+      EXPECT_THAT(run.out + run.err, Not(HasSubstr(line.not_said)));
+    }
     for (const auto& [name, content] : line.folder) {
       if (!line.outputs.contains(name)) {
         EXPECT_EQ(Get(name), content) << name << " has changed";

@@ -1,0 +1,264 @@
+#include "converters/line_reading.h"
+
+#include <algorithm>
+#include <set>
+
+#include "common/command_line.h"
+#include "platform/dos/names.h"
+#include "platform/dos/text.h"
+
+namespace {
+
+// How a shell may have been set to match names.
+struct ShellGlobbing {
+  bool dot_names;  // bash's dotglob, zsh's globdots
+  bool any_case;   // bash's nocaseglob
+};
+
+constexpr ShellGlobbing kShellGlobbings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+// The shell's own matching: "*" takes every name, "*.EXT" those that end in ".EXT".
+std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
+                                   const std::optional<std::string>& ending, ShellGlobbing globbing) {
+  const auto matches_ending = [&](const std::string& entry) {
+    if (!ending) return true;
+    if (!globbing.any_case) return entry.ends_with(*ending);
+    return entry.size() >= ending->size() &&
+           FoldCase(entry.substr(entry.size() - ending->size())) == FoldCase(*ending);
+  };
+  std::set<std::string> matches;
+  for (const std::string& entry : entries) {
+    if ((globbing.dot_names || !entry.starts_with('.')) && matches_ending(entry)) matches.insert(entry);
+  }
+  return matches;
+}
+
+// The directory part that the shell writes before each match: it knows no separator but "/".
+std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
+
+struct ListingStart {
+  size_t count;
+  std::string wildcard;
+};
+
+// How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
+// The first name's ending is the only one that "*.EXT" can have.
+std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& names) {
+  const std::string directory = ShellDirectoryPart(names.front());
+  std::vector<std::string> leaves;
+  std::set<std::string> distinct;
+  for (const std::string& name : names) {
+    // The shell writes no match twice.
+    if (ShellDirectoryPart(name) != directory || !distinct.insert(name.substr(directory.size())).second) {
+      break;
+    }
+    leaves.push_back(name.substr(directory.size()));
+  }
+  if (leaves.size() < 2) return std::nullopt;
+  const std::vector<std::string> entries =
+      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
+  const size_t dot = leaves.front().rfind('.');
+  std::vector<std::optional<std::string>> endings;
+  if (dot != std::string::npos && dot > 0) endings.push_back(leaves.front().substr(dot));
+  endings.push_back(std::nullopt);
+  std::optional<ListingStart> longest;
+  for (const auto& ending : endings) {
+    for (const ShellGlobbing globbing : kShellGlobbings) {
+      const std::set<std::string> matches = ShellMatches(entries, ending, globbing);
+      const size_t count = matches.size();
+      if (count < 2 || count > leaves.size() || (longest && longest->count >= count)) continue;
+      if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
+        longest = {count, directory + Concat('*', ending.value_or(""))};
+      }
+    }
+  }
+  return longest;
+}
+
+ShellListing ListingAt(const std::vector<std::string>& names, size_t first, const ListingStart& start) {
+  const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = begin + static_cast<std::ptrdiff_t>(start.count);
+  return {start.wildcard, {begin, end}, {names.begin(), begin}, {end, names.end()}};
+}
+
+// The file parameters, if they stand one after another.
+std::optional<std::vector<std::string>> AdjacentNames(const Parameters& parameters) {
+  const std::vector<std::string>& all = parameters.All();
+  const auto first = std::find_if_not(all.begin(), all.end(), IsSwitchParameter);
+  const auto end = std::find_if(first, all.end(), IsSwitchParameter);
+  if (std::find_if_not(end, all.end(), IsSwitchParameter) != all.end()) return std::nullopt;
+  return std::vector<std::string>(first, end);
+}
+
+// As on DOS, a wildcard matches no directory.
+void DropDirectories(Reading& reading) {
+  std::erase_if(reading.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
+}
+
+// A name that the tool cannot take for an input: one that names no file yet, a device or pipe, a folder
+// written as one, or a file of the kind that the tool writes and does not read.
+bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
+  const Path path(name);
+  if (!path.IsRegularFile() && !path.IsDirectory()) return true;
+  if (IsFolderName(name, kinds.output_extension)) return true;
+  const bool reads_anything = kinds.input_extension == "." || kinds.reads_its_output;
+  return !reads_anything && path.IsRegularFile() && ExtensionIs(name, kinds.output_extension) &&
+         !ExtensionIs(name, kinds.input_extension);
+}
+
+// Three names or more: inputs, and an output where the last name is one. A name that names no file as it
+// stands gets the default extension, as the first does, and a pattern stands for its matches.
+Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
+  std::string output_name;
+  // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
+  // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
+  const auto of_input_kind = [&](const std::string& name) {
+    return kinds.input_extension != "." && ExtensionIs(name, kinds.input_extension);
+  };
+  const bool behind_inputs = std::all_of(names.begin(), names.end() - 1, of_input_kind) &&
+                             !of_input_kind(names.back()) &&
+                             ExtensionIs(names.back(), kinds.output_extension);
+  if (NamesAnOutput(names.back(), kinds) || behind_inputs) {
+    output_name = names.back();
+    names.pop_back();
+  }
+  std::vector<std::string> inputs;
+  for (const std::string& name : names) {
+    if (!HasWildcards(LastComponent(name))) {
+      inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      continue;
+    }
+    for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(name, kinds.input_extension))) {
+      inputs.push_back(match.path.Host());
+    }
+  }
+  if (inputs.size() == 1) return {FindFiles(inputs.front()), output_name};
+  return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
+          output_name};
+}
+
+// Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
+// b.vmf`.
+std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds) {
+  if (names.size() > 2) return ReadManyNames(names, kinds);
+  if (names.size() < 2) return std::nullopt;
+  const Path second(names[1]);
+  const bool is_input_kind = kinds.input_extension != "." && ExtensionIs(names[1], kinds.input_extension);
+  if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
+  const auto matches = ExpandedMatches(names, kinds.input_extension);
+  if (!matches) return std::nullopt;
+  return Reading{*matches, ""};
+}
+
+// A listing with one name behind it that it does not take: the wildcard with its output, as if it were
+// quoted.
+std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, const BatchKinds& kinds) {
+  const auto listing = ShellListingOf(parameters);
+  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front())) {
+    return std::nullopt;
+  }
+  Reading reading = ReadAsWildcard(*listing, kinds);
+  const Path output(listing->after.front());
+  const bool takes_it =
+      std::any_of(reading.sources.begin(), reading.sources.end(),
+                  [&](const DirectoryEntry& source) { return source.path.IsSameFile(output); });
+  if (reading.sources.empty() || takes_it) return std::nullopt;
+  reading.output_name = listing->after.front();
+  return reading;
+}
+
+}  // namespace
+
+bool IsWrittenAsFolder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
+
+bool IsFolderName(const std::string& name, std::string_view extension) {
+  return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
+}
+
+bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
+
+std::string ShellListing::Typed() const {
+  std::string typed;
+  for (const std::string& name : before) typed += Concat(name, ' ');
+  typed += wildcard;
+  for (const std::string& name : after) typed += Concat(' ', name);
+  return typed;
+}
+
+std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
+  const auto names = AdjacentNames(parameters);
+  if (!names || names->size() < 2) return std::nullopt;
+  const auto start = LongestShellListing(*names);
+  if (!start) return std::nullopt;
+  return ListingAt(*names, 0, *start);
+}
+
+std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place) {
+  std::vector<PlacedName> names;
+  bool after_name = false;
+  for (const std::string& parameter : parameters.All()) {
+    const bool is_name = (dash_holds_a_place && parameter == "-") || !IsSwitchParameter(parameter);
+    if (is_name) names.push_back({parameter, after_name});
+    after_name = is_name;
+  }
+  return names;
+}
+
+std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed) {
+  std::vector<std::string> names;
+  names.reserve(placed.size());
+  for (const PlacedName& name : placed) names.push_back(name.name);
+  std::vector<ShellListing> listings;
+  for (size_t first = 0; first < placed.size();) {
+    std::vector<std::string> run;
+    for (size_t i = first; i < placed.size() && (i == first || placed[i].follows) && placed[i].name != "-";
+         ++i) {
+      run.push_back(placed[i].name);
+    }
+    const auto start = run.size() < 2 ? std::nullopt : LongestShellListing(run);
+    if (!start) {
+      ++first;
+      continue;
+    }
+    listings.push_back(ListingAt(names, first, *start));
+    first += start->count;
+  }
+  return listings;
+}
+
+Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds) {
+  const std::string pattern = LastComponent(WithDefaultExtension(listing.wildcard, kinds.input_extension));
+  Reading reading;
+  for (const std::string& name : listing.names) {
+    if (MatchesWildcards(pattern, LastComponent(name))) reading.sources.push_back(DirectoryEntry::Of(name));
+  }
+  std::sort(
+      reading.sources.begin(), reading.sources.end(),
+      [](const DirectoryEntry& a, const DirectoryEntry& b) { return FoldCase(a.name) < FoldCase(b.name); });
+  DropDirectories(reading);
+  return reading;
+}
+
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds) {
+  if (auto reading = ReadAsWildcardWithOutput(parameters, kinds)) return *reading;
+  Reading reading;
+  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds)) {
+    reading = *one_by_one;
+  } else {
+    reading = {FindFiles(WithDefaultExtension(parameters[1], kinds.input_extension)),
+               LooksLikeSwitch(parameters[2]) ? "" : parameters[2]};
+  }
+  DropDirectories(reading);
+  return reading;
+}
+
+std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension) {
+  const std::vector<std::string> names = FileParameters(parameters);
+  if (names.size() < 3) return std::nullopt;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (HasWildcards(LastComponent(name)) || Path(name).Exists()) continue;
+    if (!Path(WithDefaultExtension(name, input_extension)).Exists()) return name;
+  }
+  return std::nullopt;
+}

@@ -67,14 +67,20 @@ void SweepOnce(const Path& directory) {
   }
 }
 
-// A symbolic link stays, and the file behind it is replaced.
-Path BehindLinks(const Path& path) {
-  std::array<char, PATH_MAX> resolved;
-  const bool is_link = readlink(path.Host().c_str(), resolved.data(), resolved.size()) > 0 && path.Exists();
-  return is_link && realpath(path.Host().c_str(), resolved.data()) ? Path::OnHost(resolved.data()) : path;
-}
-
 }  // namespace
+
+Path BehindLinks(const Path& path) {
+  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
+  Path behind = path;
+  std::array<char, PATH_MAX> target;
+  for (int link = 0; link < kMostLinks; ++link) {
+    const ssize_t length = readlink(behind.Host().c_str(), target.data(), target.size());
+    if (length <= 0) break;
+    std::string next(target.data(), length);
+    behind = next.starts_with('/') ? Path::OnHost(std::move(next)) : behind.Parent().Child(next);
+  }
+  return behind;
+}
 
 bool CanOpen(const Path& path) { return path.IsRegularFile() && Open(path, O_RDONLY).IsOpen(); }
 

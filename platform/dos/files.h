@@ -13,6 +13,9 @@
 // Whether `InputFile` would accept the file: a regular one that we may read.
 bool CanOpen(const Path& path);
 
+// The file that a symbolic link leads to, also where there is none yet; any other path as it is.
+Path BehindLinks(const Path& path);
+
 // Refuses a file that is marked read-only.
 void EraseFile(const Path& path);
 

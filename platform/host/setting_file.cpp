@@ -32,7 +32,9 @@ bool AreOneFile(const Path& first, const Path& second) {
   if (first.Exists() || second.Exists()) {
     return first.IsSameFile(second) && stat(first.Host().c_str(), &status) == 0 && !S_ISCHR(status.st_mode);
   }
-  return first.Parent().IsSameFile(second.Parent()) && FoldCase(first.Leaf()) == FoldCase(second.Leaf());
+  const Path one = BehindLinks(first);
+  const Path other = BehindLinks(second);
+  return one.Parent().IsSameFile(other.Parent()) && FoldCase(one.Leaf()) == FoldCase(other.Leaf());
 }
 
 void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
@@ -46,6 +48,13 @@ void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
 
 }  // namespace
 
+std::optional<std::string_view> SettingThatWritesOnto(const Path& file) {
+  for (const std::string_view setting : kFileSettings) {
+    if (const auto written = FileOf(setting); written && AreOneFile(*written, file)) return setting;
+  }
+  return std::nullopt;
+}
+
 SettingFile::SettingFile(std::string_view setting) {
   const Path path(GetEnvironment(setting));
   RefuseAFileOfAnotherSetting(setting, path);
@@ -55,6 +64,7 @@ SettingFile::SettingFile(std::string_view setting) {
 
 void SettingFile::Write(Bytes data) {
   if (has_failed_) return;
+  is_empty_ = is_empty_ && data.empty();
   buffer_.insert(buffer_.end(), data.begin(), data.end());
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -66,6 +76,7 @@ std::optional<uint64_t> SettingFile::ReachedLength() const {
 
 void SettingFile::Finish(Bytes head, std::optional<uint64_t> length) {
   if (!file_ || (has_failed_ && !length)) return;
+  if (is_empty_) return Drop();
   Flush();
   if (length) file_->CutTo(*length);
   file_->Patch(0, head);

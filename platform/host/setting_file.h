@@ -5,6 +5,10 @@
 
 #include "platform/dos/files.h"
 
+// Which of the settings that name a file to write, FERNOKS_AUDIO, FERNOKS_TRACE and FERNOKS_MIDI, names that
+// file, under any spelling or link.
+std::optional<std::string_view> SettingThatWritesOnto(const Path& file);
+
 // The file that a FERNOKS_ setting names, buffered. After a failed write, which ends the program, it takes
 // nothing more, so that the exit procedures can do their work; the earlier file of its name then stays.
 class SettingFile {
@@ -16,7 +20,8 @@ class SettingFile {
   // Once a write has failed, which ends the program: how many bytes reached the file, where that is known.
   std::optional<uint64_t> ReachedLength() const;
   // `head` replaces the first bytes, where that is possible, and the file is cut to `length`. A file whose
-  // write has failed is kept only so, with a `length` that it reached; else its earlier file stays.
+  // write has failed is kept only so, with a `length` that it reached; else its earlier file stays, as it
+  // does where nothing was written.
   void Finish(Bytes head = {}, std::optional<uint64_t> length = std::nullopt);
   // Leaves the earlier file of its name as it was, and takes nothing more.
   void Drop();
@@ -28,4 +33,5 @@ class SettingFile {
   std::optional<OutputFile> file_;
   ByteBuffer buffer_;
   bool has_failed_ = false;
+  bool is_empty_ = true;
 };

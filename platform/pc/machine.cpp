@@ -75,11 +75,22 @@ void Machine::BeginPlaying(const Path& file, const Path& bank) {
 }
 
 void Machine::RefuseRecordingOnto(const Path& file, const Path& bank) {
-  if (!recorder_) return;
-  if (recorder_->Replaces(file) || recorder_->Replaces(bank) || recorder_->ReplacesAnInput()) {
-    RefuseSetting("FERNOKS_AUDIO",
-                  "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+  if (!UsesSettings()) return;
+  for (const Path& read : {file, bank}) {
+    if (const auto setting = SettingThatWritesOnto(read)) RefuseOutletOnAnInput(*setting);
   }
+  if (recorder_ && recorder_->ReplacesAnInput()) RefuseOutletOnAnInput("FERNOKS_AUDIO");
+  if (trace_ && trace_->ReplacesAnInput()) RefuseOutletOnAnInput("FERNOKS_TRACE");
+}
+
+// The trace of what happened until then would take the input's place as the program ends.
+void Machine::RefuseOutletOnAnInput(std::string_view setting) {
+  if (trace_) trace_->Drop();
+  RefuseSetting(setting, "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+}
+
+bool Machine::RecordsOnto(const Path& file) const {
+  return UsesSettings() && SettingThatWritesOnto(file).has_value();
 }
 
 void Machine::ConnectSoundCard(Device& card, uint16_t first_port, int count) {

@@ -62,8 +62,8 @@ class Machine : public Bus, public Background {
   void BeginPlaying(const Path& file, const Path& bank);
   // The check of `BeginPlaying` alone, for a player that knows only later whether the file sounds.
   void RefuseRecordingOnto(const Path& file, const Path& bank);
-  // Whether the recording would replace that file. A walk passes over it.
-  bool RecordsOnto(const Path& file) const { return recorder_ && recorder_->Replaces(file); }
+  // Whether the recording, the trace or the MIDI file would replace that file. A walk passes over it.
+  bool RecordsOnto(const Path& file) const;
 
   // For a device whose output leaves at once, not through the mixer: waits until the host's clock has reached
   // the machine's. From the first call on, that clock sets the pace in place of a sound device. Does nothing
@@ -122,6 +122,7 @@ class Machine : public Bus, public Background {
   void OpenOutlets();
   void PlayUpTo(Frames end);
   void Trace(uint16_t port, uint8_t value);
+  [[noreturn]] void RefuseOutletOnAnInput(std::string_view setting);
   void PowerOff();
 
   Outlets outlets_;

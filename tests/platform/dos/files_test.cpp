@@ -61,6 +61,15 @@ TEST_F(DosFiles, AnOutputAppearsOnlyWhenCommitted) {
   EXPECT_THAT(Get("real"), ElementsAre(3));
   EXPECT_EQ(fs::status("real").permissions(), fs::perms{0640});
   EXPECT_THAT(Files(), ElementsAre("link", "real"));
+
+  // A link to a file that is not there yet makes it, and stays a link.
+  fs::create_directory("sub");
+  fs::create_symlink("sub/new", "ahead");
+  OutputFile ahead("ahead");
+  ahead.Write(ByteBuffer{4});
+  ahead.Commit();
+  EXPECT_TRUE(fs::is_symlink("ahead"));
+  EXPECT_THAT(Get("sub/new"), ElementsAre(4));
 }
 
 TEST_F(DosFiles, AReadOnlyFileOpensButIsNeitherErasedNorReplaced) {

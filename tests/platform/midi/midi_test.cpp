@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "platform/devices/mpu401.h"
 #include "platform/devices/synthesizer.h"
 #include "tests/support/player_test.h"
@@ -144,5 +146,6 @@ TEST_F(MidiMachine, TheSynthesizerByItselfIgnoresThePortAndRestsWhenItsNotesHave
     EXPECT_FALSE(synthesizer.IsSounding());
   });
   EXPECT_NEAR(Recording(Get("sound.wav")).Pitch(0.1, 1, 300, 600), 440, 4);
-  EXPECT_THAT(Get("port"), IsEmpty());
+  // A port that got no byte leaves no file.
+  EXPECT_FALSE(std::filesystem::exists("port"));
 }

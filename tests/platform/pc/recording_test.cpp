@@ -1,5 +1,6 @@
 // Which runs of the players leave a recording: those that have begun to play, and no others.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -206,6 +207,7 @@ TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
       {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "link.wav"}}},
       {{"piepril", "n"}, {{"FERNOKS_AUDIO", "hard.wav"}, {"FERNOKS_TRACE", "take.wav"}}},
       {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "new.wav"}, {"FERNOKS_TRACE", "NEW.WAV"}}},
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "new.wav"}, {"FERNOKS_TRACE", "dangling.wav"}}},
       {{"orgalin", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_MIDI", "link.wav"}}},
       {{"orgalin", "a"}, {{"FERNOKS_TRACE", "take.wav"}, {"FERNOKS_MIDI", "hard.wav"}}},
       {{"harvex", "a"},
@@ -213,10 +215,11 @@ TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
       {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "/dev/null"}, {"FERNOKS_TRACE", "/dev/null"}}, false},
   };
   for (const auto& [command, settings, is_refused] : cases) {
-    for (const char* name : {"take.wav", "link.wav", "hard.wav", "new.wav", "NEW.WAV"})
+    for (const char* name : {"take.wav", "link.wav", "hard.wav", "new.wav", "NEW.WAV", "dangling.wav"})
       std::filesystem::remove(name);
     Put("take.wav", kEarlierTake);
     std::filesystem::create_symlink("take.wav", "link.wav");
+    std::filesystem::create_symlink("new.wav", "dangling.wav");
     std::filesystem::create_hard_link("take.wav", "hard.wav");
     const Words files = Files();
     const Outcome outcome = Run(command, {.environment = settings});
@@ -237,6 +240,48 @@ TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
     EXPECT_EQ(Get("take.wav"), kEarlierTake) << line;
     EXPECT_EQ(Files(), files) << line;
     EXPECT_TRUE(std::filesystem::is_symlink("link.wav")) << line;
+  }
+}
+
+// The trace and a FERNOKS_MIDI file are held to the recording's rules: never onto a file that the player
+// reads, even one that it has not read yet, and passed over in a walk, which they then replace. In place of
+// an earlier file only where they hold something.
+TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
+  Put("b.wav", Wav(Tone(700, 8000, 4000)));
+  const struct {
+    Words command;
+    std::string setting, file;
+    Take take;
+  } cases[] = {
+      {{"zirpon", "a"}, "FERNOKS_TRACE", "A.WAV", Refused},
+      {{"tambrel", "a", "a.ad"}, "FERNOKS_TRACE", "a.ad", Refused},
+      {{"harvex", "a", "a.mt"}, "FERNOKS_MIDI", "./a.mt", Refused},
+      {{"welmar", "-o"}, "FERNOKS_TRACE", "b.wav", PassedOver},
+      {{"glokar", "typo"}, "FERNOKS_TRACE", "trace.txt", Stays},
+      {{"harvex", "typo"}, "FERNOKS_MIDI", "out.mid", Stays},
+      {{"zirpon", "a"}, "FERNOKS_TRACE", "trace.txt", Replaced},
+  };
+  for (const auto& [command, setting, file, take] : cases) {
+    Put("trace.txt", AsBytes("earlier trace\n"));
+    Put("out.mid", AsBytes("earlier MIDI"));
+    const Words files = Files();
+    std::string name = file;
+    std::ranges::transform(name, name.begin(), [](unsigned char letter) { return std::tolower(letter); });
+    const ByteBuffer earlier = Get(name);
+    const Outcome outcome = Run(command, {.environment = {{"FERNOKS_AUDIO", Outside("take.wav")},
+                                                          {"FERNOKS_KEYS", "1=esc 2=q"},
+                                                          {setting, file}}});
+    const std::string line =
+        testing::PrintToString(command) + " " + setting + "=" + file + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(Get(name) == earlier, take == Stays || take == Refused) << line;
+    EXPECT_EQ(outcome.exit_code == 1, take == Refused) << line;
+    if (take == Refused) {
+      EXPECT_THAT(outcome.err, HasSubstr(setting + "=" + file + " ist nicht verwendbar")) << line;
+    }
+    if (take == PassedOver) {
+      EXPECT_THAT(outcome.out, HasSubstr("(Ziel der Aufnahme)")) << line;
+    }
+    EXPECT_EQ(Files(), files) << line;
   }
 }
 

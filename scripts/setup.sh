@@ -58,6 +58,11 @@ missing_packages() {
 
 install_packages() {
   echo "Installing ${missing[*]}" >&2
+  # A sudo that asks for a password asks here, on the terminal; its answer is then kept for apt-get.
+  if ((EUID != 0)) && ! sudo true; then
+    echo "Could not install ${missing[*]}: sudo did not let us act as root." >&2
+    exit 1
+  fi
   local lists
   apt_get update || { echo "$apt_output" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
   lists=$apt_output

@@ -425,6 +425,11 @@ void RefuseSpecialInput(const std::string& name, int exit_code) {
   }
 }
 
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code) {
+  RefuseSpecialInput(typed, exit_code);
+  RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code);
+}
+
 void RefuseMissingInput(std::string_view message_end) {
   Refuse(kFailedFile, "Fehler: insoundefile nicht gefunden.", message_end);
 }

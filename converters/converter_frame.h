@@ -134,6 +134,9 @@ std::string OutputOntoInputText(const Path& target);
 [[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
 // Refuses an input that is a pipe or a device, which a conversion cannot read.
 void RefuseSpecialInput(const std::string& name, int exit_code);
+// The same for a name that gets `extension` where it has none, as typed and with it: a pipe such as
+// /dev/stdin has none.
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code);
 
 // The match's name in a column of 15.
 void BeginStatusLine(const DirectoryEntry& source);

@@ -96,7 +96,7 @@ void BuildSynFromWavList(const Parameters& parameters) {
                                      .output_extension = ".syn"});
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
   if (!CanOpen(list)) {
-    RefuseSpecialInput(list.Host(), kBadArgument);
+    RefuseSpecialInput(parameters[1], ".txt", kBadArgument);
     Refuse(kBadArgument, kSynInputMissing);
   }
   const Path target = NamedOutput(parameters[2], ".syn");

@@ -76,6 +76,7 @@ void SplitSynToWavs(const Parameters& parameters) {
   StartConverter("Fernoks Ostrap 1.00", kUsage, NeedsUsage(parameters));
   const std::string name = SynName(parameters);
   if (!CanOpen(name)) {
+    RefuseSpecialInput(parameters[1], ".syn", kBadArgument);
     RefuseSpecialInput(name, kBadArgument);
     Refuse(kBadArgument, kSynInputMissing);
   }

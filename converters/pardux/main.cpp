@@ -51,7 +51,7 @@ std::vector<MixChannel> OpenChannels(const Parameters& parameters) {
       continue;
     }
     const std::string name = WithDefaultExtension(parameters[number], ".wav");
-    RefuseSpecialInput(name, kBadArgument);
+    RefuseSpecialInput(parameters[number], ".wav", kBadArgument);
     if (!FileExists(name)) Refuse(kBadArgument, "Soundfile ", name, " nicht gefunden.");
     WavSource sound(name, "");
     WriteLine(" ■ Kanal ", number, ": ", name, " (", sound.Header().format.sample_rate, "Hz).");

@@ -70,8 +70,8 @@ void MorphWavFiles(const Parameters& parameters) {
                                      .ignores_more = true});
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
-  RefuseSpecialInput(first_name, kBadArgument);
-  RefuseSpecialInput(second_name, kBadArgument);
+  RefuseSpecialInput(parameters[1], ".wav", kBadArgument);
+  RefuseSpecialInput(parameters[2], ".wav", kBadArgument);
   if (!FileExists(first_name) || !FileExists(second_name)) {
     Refuse(kBadArgument, "Soundfile nicht gefunden.\n");
   }

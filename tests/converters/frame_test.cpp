@@ -98,10 +98,11 @@ TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
       {"bolvek p.sam", "p.sam", 2},
       {"tirvan '*.w16'", "p.w16", 2},
       {"frelox p", "p", 2},
-      {"verwol p.wav a.wav out.wav", "p.wav", 1},
+      {"verwol p a.wav out.wav", "p", 1},
       {"pardux - p.wav - - out.wav", "p.wav", 1},
       {"lumbrek p.txt out.syn", "p.txt", 1},
-      {"ostrap p.syn", "p.syn", 1},
+      {"lumbrek p out.syn", "p", 1},
+      {"ostrap p", "p", 1},
       {"bremix p.pcm", "p.pcm", 3},
   };
   for (const auto& row : cases) {
@@ -113,6 +114,8 @@ TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
                                              " ist keine Datei, sondern eine Pipe oder ein Gerät.\n"));
     EXPECT_EQ(run.exit_code, row.exit_code);
   }
-  const Outcome substituted = Run({"bash", "-c", "tirvan <(true)"});
-  EXPECT_THAT(substituted.out + substituted.err, HasSubstr(" ist keine Datei, sondern eine Pipe"));
+  for (const char* substituted : {"tirvan <(true)", "pardux <(true) - - - out.wav"}) {
+    const Outcome run = Run({"bash", "-c", substituted});
+    EXPECT_THAT(run.out + run.err, HasSubstr(" ist keine Datei, sondern eine Pipe")) << substituted;
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,10 +44,30 @@ Descriptor Open(const Path& path, int flags) {
   }
 }
 
+// Whether the name is that of a descriptor that this program reads, as the shell's `<(...)` gives it one:
+// what it wrote there would stay unread, and a full pipe would keep it waiting for ever.
+bool IsReadHere(const Path& path) {
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::string_view name = path.Host();
+    if (!name.starts_with(folder)) continue;
+    const std::string_view digits = name.substr(folder.size());
+    int number = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error == std::errc() && end == digits.data() + digits.size()) {
+      const int flags = fcntl(number, F_GETFL);
+      return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+    }
+  }
+  return false;
+}
+
 // A FIFO keeps its opening waiting until a program reads it, and the wait is said.
 Descriptor OpenSpecialFile(const Path& path) {
   struct stat status = {};
   if (stat(path.Host().c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return Open(path, O_WRONLY);
+  if (IsReadHere(path)) {
+    RuntimeError(DosError::AccessDenied, path.Host(), "Aus dieser Pipe liest nur das Programm selbst");
+  }
   Descriptor file = Open(path, O_WRONLY | O_NONBLOCK);
   if (file.IsOpen()) {
     fcntl(file.Number(), F_SETFL, fcntl(file.Number(), F_GETFL) & ~O_NONBLOCK);

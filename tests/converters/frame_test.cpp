@@ -118,4 +118,9 @@ TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
     const Outcome run = Run({"bash", "-c", substituted});
     EXPECT_THAT(run.out + run.err, HasSubstr(" ist keine Datei, sondern eine Pipe")) << substituted;
   }
+  // As the output, a pipe that the program alone reads would take the bytes and never give them up.
+  Put("a.sam", ByteBuffer(100000));
+  const Outcome output = Run({"bash", "-c", "bolvek a.sam <(true)"});
+  EXPECT_THAT(output.err, HasSubstr(": Aus dieser Pipe liest nur das Programm selbst."));
+  EXPECT_EQ(output.exit_code, 5);
 }

@@ -1,16 +1,17 @@
 #include "platform/dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/dos/console.h"
@@ -44,18 +45,22 @@ Descriptor Open(const Path& path, int flags) {
   }
 }
 
-// Whether the name is that of a descriptor that this program reads, as the shell's `<(...)` gives it one:
-// what it wrote there would stay unread, and a full pipe would keep it waiting for ever.
-bool IsReadHere(const Path& path) {
-  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-    const std::string_view name = path.Host();
-    if (!name.starts_with(folder)) continue;
-    const std::string_view digits = name.substr(folder.size());
-    int number = -1;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error == std::errc() && end == digits.data() + digits.size()) {
-      const int flags = fcntl(number, F_GETFL);
-      return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+// Whether this program holds the pipe open for reading, as the shell's `<(...)` gives it one, under whatever
+// name: what it wrote there would stay unread, and a full pipe would keep it waiting for ever. A named FIFO
+// that it has inherited is read by others too.
+bool IsReadHere(const struct stat& pipe) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(opendir("/proc/self/fd"), closedir);
+  if (!descriptors) return false;
+  std::array<char, PATH_MAX> target;
+  while (const dirent* entry = readdir(descriptors.get())) {
+    const std::string link = Concat("/proc/self/fd/", entry->d_name);
+    const ssize_t length = readlink(link.c_str(), target.data(), target.size());
+    const int number = std::atoi(entry->d_name);
+    struct stat status = {};
+    if (length > 0 && std::string_view(target.data(), length).starts_with("pipe:") &&
+        fstat(number, &status) == 0 && status.st_dev == pipe.st_dev && status.st_ino == pipe.st_ino &&
+        (fcntl(number, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+      return true;
     }
   }
   return false;
@@ -65,7 +70,7 @@ bool IsReadHere(const Path& path) {
 Descriptor OpenSpecialFile(const Path& path) {
   struct stat status = {};
   if (stat(path.Host().c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return Open(path, O_WRONLY);
-  if (IsReadHere(path)) {
+  if (IsReadHere(status)) {
     RuntimeError(DosError::AccessDenied, path.Host(), "Aus dieser Pipe liest nur das Programm selbst");
   }
   Descriptor file = Open(path, O_WRONLY | O_NONBLOCK);
@@ -89,6 +94,11 @@ void SweepOnce(const Path& directory) {
 }
 
 }  // namespace
+
+bool IsLink(const Path& path) {
+  std::array<char, 1> target;
+  return readlink(path.Host().c_str(), target.data(), target.size()) > 0;
+}
 
 Path BehindLinks(const Path& path) {
   constexpr int kMostLinks = 40;  // As many as the host follows in one name.
@@ -166,6 +176,10 @@ OutputFile::OutputFile(const Path& target) : target_(target) {
     file_ = OpenSpecialFile(target);
   } else {
     target_ = BehindLinks(target);
+    if (IsLink(target_)) {
+      errno = ELOOP;
+      SystemCallFailed(DosError::WriteFault, target.Host());
+    }
     RefuseIfProtected(target_);
     CreateDraft();
     return;

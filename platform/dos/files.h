@@ -13,8 +13,10 @@
 // Whether `InputFile` would accept the file: a regular one that we may read.
 bool CanOpen(const Path& path);
 
-// The file that a symbolic link leads to, also where there is none yet; any other path as it is.
+// The file that a symbolic link leads to, also where there is none yet; any other path as it is. A link in a
+// loop stays a link.
 Path BehindLinks(const Path& path);
+bool IsLink(const Path& path);
 
 // Refuses a file that is marked read-only.
 void EraseFile(const Path& path);
@@ -77,6 +79,10 @@ class OutputFile {
   // Whether `Commit` would replace that file, or one that this program has read.
   bool Replaces(const Path& file) const { return draft_ && target_.IsSameFile(file); }
   bool ReplacesAnInput() const;
+  // A device or pipe, which takes each write as it comes.
+  bool WritesDirectly() const { return !draft_; }
+  // Whether `Commit` would take the place of a file that is there.
+  bool ReplacesAFile() const { return draft_ && target_.Exists(); }
 
  private:
   OutputFile(std::string name, Descriptor file)

@@ -37,12 +37,20 @@ bool AreOneFile(const Path& first, const Path& second) {
   return one.Parent().IsSameFile(other.Parent()) && FoldCase(one.Leaf()) == FoldCase(other.Leaf());
 }
 
+// Nor is it the sound font or standard input, which the program reads.
 void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
   for (const std::string_view other : kFileSettings) {
     const auto file = other == setting ? std::nullopt : FileOf(other);
     if (file && AreOneFile(path, *file)) {
       RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", other, "=", GetEnvironment(other)));
     }
+  }
+  const std::string font = GetEnvironment("FERNOKS_SOUNDFONT");
+  if (!font.empty() && AreOneFile(path, Path(font))) {
+    RefuseSetting(setting, Concat("Dieselbe Datei nennt auch FERNOKS_SOUNDFONT=", font));
+  }
+  if (AreOneFile(path, Path::OnHost("/dev/stdin"))) {
+    RefuseSetting(setting, "Dieselbe Datei liest das Programm als Standardeingabe");
   }
 }
 
@@ -76,7 +84,7 @@ std::optional<uint64_t> SettingFile::ReachedLength() const {
 
 void SettingFile::Finish(Bytes head, std::optional<uint64_t> length) {
   if (!file_ || (has_failed_ && !length)) return;
-  if (is_empty_) return Drop();
+  if (!file_->WritesDirectly() && (is_empty_ || (!is_kept_ && file_->ReplacesAFile()))) return Drop();
   Flush();
   if (length) file_->CutTo(*length);
   file_->Patch(0, head);

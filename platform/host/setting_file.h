@@ -26,6 +26,14 @@ class SettingFile {
   // Leaves the earlier file of its name as it was, and takes nothing more.
   void Drop();
 
+  // From the moment a player begins to play, the files of the settings take an earlier file's place however
+  // the program ends. A run that ends before, or a file that got nothing, leaves an earlier file of its name
+  // as it was; a device or pipe gets what it was sent in any case.
+  static void KeepFromNowOn() { is_kept_ = true; }
+  static bool IsKept() { return is_kept_; }
+  // As a machine starts.
+  static void KeepNothingYet() { is_kept_ = false; }
+
   bool Replaces(const Path& file) const { return file_ && file_->Replaces(file); }
   bool ReplacesAnInput() const { return file_ && file_->ReplacesAnInput(); }
 
@@ -34,4 +42,5 @@ class SettingFile {
   ByteBuffer buffer_;
   bool has_failed_ = false;
   bool is_empty_ = true;
+  static inline bool is_kept_ = false;
 };

@@ -52,7 +52,7 @@ void WavRecorder::Finish() {
   if (const auto reached = file_.ReachedLength()) {
     data_length = *reached < kHeadSize ? 0 : (*reached - kHeadSize) / kBytesPerFrame * kBytesPerFrame;
   }
-  if (is_kept_ && data_length > 0) {
+  if (SettingFile::IsKept() && data_length > 0) {
     file_.Finish(Head(data_length), kHeadSize + data_length);
   } else {
     file_.Drop();

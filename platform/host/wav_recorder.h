@@ -3,8 +3,9 @@
 #include "platform/host/setting_file.h"
 #include "platform/host/sound_output.h"
 
-// Records into the file that FERNOKS_AUDIO names. What it has heard is kept only from `Keep` on, when the
-// program begins to play; one that ends before that leaves an earlier file of that name as it was.
+// Records into the file that FERNOKS_AUDIO names. What it has heard is kept only once the program has begun
+// to play (see `SettingFile::KeepFromNowOn`); one that ends before that leaves an earlier file of that name
+// as it was.
 class WavRecorder : public SoundOutput {
  public:
   WavRecorder();
@@ -12,7 +13,6 @@ class WavRecorder : public SoundOutput {
   void Play(std::span<const int16_t> samples) override;
   void Finish() override;
 
-  void Keep() { is_kept_ = true; }
   // Whether the recording would take the place of that file, or of any file that the program has read.
   bool Replaces(const Path& file) const { return file_.Replaces(file); }
   bool ReplacesAnInput() const { return file_.ReplacesAnInput(); }
@@ -21,5 +21,4 @@ class WavRecorder : public SoundOutput {
   SettingFile file_;
   ByteBuffer block_;
   uint64_t data_length_ = 0;
-  bool is_kept_ = false;
 };

@@ -54,6 +54,7 @@ Machine::Machine(Outlets outlets) : outlets_(outlets) {
 }
 
 void Machine::OpenOutlets() {
+  SettingFile::KeepNothingYet();
   if (!GetEnvironment("FERNOKS_TRACE").empty()) trace_.emplace("FERNOKS_TRACE");
   const std::string audio = GetEnvironment("FERNOKS_AUDIO");
   wants_real_time_ = audio.empty();
@@ -71,7 +72,7 @@ void Machine::BeginPlaying(const Path& file) { BeginPlaying(file, file); }
 
 void Machine::BeginPlaying(const Path& file, const Path& bank) {
   RefuseRecordingOnto(file, bank);
-  if (recorder_) recorder_->Keep();
+  SettingFile::KeepFromNowOn();
 }
 
 void Machine::RefuseRecordingOnto(const Path& file, const Path& bank) {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "tests/support/wav_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -120,7 +122,15 @@ TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
   }
   // As the output, a pipe that the program alone reads would take the bytes and never give them up.
   Put("a.sam", ByteBuffer(100000));
-  const Outcome output = Run({"bash", "-c", "bolvek a.sam <(true)"});
-  EXPECT_THAT(output.err, HasSubstr(": Aus dieser Pipe liest nur das Programm selbst."));
-  EXPECT_EQ(output.exit_code, 5);
+  for (const char* line : {"bolvek a.sam <(true)", "bolvek a.sam /dev/stdin < <(true)"}) {
+    const Outcome output = Run({"bash", "-c", line});
+    EXPECT_THAT(output.err, HasSubstr(": Aus dieser Pipe liest nur das Programm selbst.")) << line;
+    EXPECT_EQ(output.exit_code, 5) << line;
+  }
+  // A link in a loop leads to no file, and stays as it is.
+  fs::remove("a.wav");
+  fs::create_symlink("loop.wav", "a.wav");
+  fs::create_symlink("a.wav", "loop.wav");
+  EXPECT_EQ(Run({"bolvek", "a.sam", "a.wav"}).exit_code, 101);
+  EXPECT_TRUE(fs::is_symlink("a.wav"));
 }

@@ -159,7 +159,7 @@ TEST_F(RecordingRule, ARecordingReplacesTheTakeOnlyWithASampleFrame) {
     setenv("FERNOKS_AUDIO", path.c_str(), 1);
     {
       WavRecorder recorder;
-      recorder.Keep();
+      SettingFile::KeepFromNowOn();
       const std::vector<int16_t> samples(2 * frames, 1000);
       recorder.Play(samples);
       recorder.Finish();
@@ -248,10 +248,12 @@ TEST_F(RecordingRule, TwoSettingsOnOneFileAreRefusedBeforeAnythingPlays) {
 // an earlier file only where they hold something.
 TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
   Put("b.wav", Wav(Tone(700, 8000, 4000)));
+  Put("font.sf2", AsBytes("not yet read"));
   const struct {
     Words command;
     std::string setting, file;
     Take take;
+    std::map<std::string, std::string> environment = {};
   } cases[] = {
       {{"zirpon", "a"}, "FERNOKS_TRACE", "A.WAV", Refused},
       {{"tambrel", "a", "a.ad"}, "FERNOKS_TRACE", "a.ad", Refused},
@@ -260,17 +262,23 @@ TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
       {{"glokar", "typo"}, "FERNOKS_TRACE", "trace.txt", Stays},
       {{"harvex", "typo"}, "FERNOKS_MIDI", "out.mid", Stays},
       {{"zirpon", "a"}, "FERNOKS_TRACE", "trace.txt", Replaced},
+      // Without a card nothing plays, and a walk that passes over its only file plays nothing either.
+      {{"zirpon", "a"}, "FERNOKS_TRACE", "a.wav", Stays, {{"BLASTER", "I5 D1"}}},
+      {{"tolvan", "-o"}, "FERNOKS_TRACE", "a.voc", Stays},
+      {{"orgalin", "a"}, "FERNOKS_MIDI", "font.sf2", Refused, {{"FERNOKS_SOUNDFONT", "font.sf2"}}},
+      {{"sh", "-c", "zirpon a <trace.txt"}, "FERNOKS_TRACE", "trace.txt", Refused},
   };
-  for (const auto& [command, setting, file, take] : cases) {
+  for (const auto& [command, setting, file, take, environment] : cases) {
     Put("trace.txt", AsBytes("earlier trace\n"));
     Put("out.mid", AsBytes("earlier MIDI"));
     const Words files = Files();
     std::string name = file;
     std::ranges::transform(name, name.begin(), [](unsigned char letter) { return std::tolower(letter); });
     const ByteBuffer earlier = Get(name);
-    const Outcome outcome = Run(command, {.environment = {{"FERNOKS_AUDIO", Outside("take.wav")},
-                                                          {"FERNOKS_KEYS", "1=esc 2=q"},
-                                                          {setting, file}}});
+    RunOptions options = {.environment = environment};
+    options.environment.insert(
+        {{"FERNOKS_AUDIO", Outside("take.wav")}, {"FERNOKS_KEYS", "1=esc 2=q"}, {setting, file}});
+    const Outcome outcome = Run(command, options);
     const std::string line =
         testing::PrintToString(command) + " " + setting + "=" + file + "\n" + outcome.out + outcome.err;
     EXPECT_EQ(Get(name) == earlier, take == Stays || take == Refused) << line;

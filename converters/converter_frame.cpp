@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -255,6 +256,11 @@ std::string Job::RefusalText() const {
     case Refusal::None: return "";
     case Refusal::OntoInput: return OutputOntoInputText(target);
     case Refusal::WrittenBefore:
+      // A link or another spelling: the earlier output may have been written under its own name alone.
+      if (written_as != target.Host()) {
+        return Concat("Fehler: Die Zieldatei ", target.Host(), " ist dieselbe Datei wie ", written_as,
+                      " und wird für ", source.path.Host(), " nicht überschrieben.");
+      }
       return Concat("Fehler: Die Zieldatei ", target.Host(), " wurde soeben erzeugt und wird für ",
                     source.path.Host(), " nicht überschrieben.");
     case Refusal::NotNamed:
@@ -309,7 +315,7 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
   }
   const DirectorySnapshot here(folder);
   std::set<std::optional<FileIdentity>> planned_sources;
-  std::set<TargetFile> derived_targets;
+  std::map<TargetFile, std::string> derived_targets;
   std::vector<Job> jobs;
   for (const DirectoryEntry& source : sources) {
     // A name given twice, or a wildcard that matches a file once more under another name.
@@ -320,8 +326,12 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
                   onto_input == OntoInput::ToStandardOutput && !appends_to_input);
     // Two outputs that are one file, under two names or behind a link.
-    if (derived && WritesFile(job) && !derived_targets.insert(TargetFileOf(job.target)).second) {
-      job.refusal = Refusal::WrittenBefore;
+    if (derived && WritesFile(job)) {
+      const auto [earlier, first] = derived_targets.emplace(TargetFileOf(job.target), job.target.Host());
+      if (!first) {
+        job.refusal = Refusal::WrittenBefore;
+        job.written_as = earlier->second;
+      }
     }
     // "*" stands for the whole name here, as in the shell, not for a name without an extension.
     const std::string pattern = WithDefaultExtension(LastComponent(explicit_name), ".*");

@@ -87,6 +87,7 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
+  std::string written_as;  // WrittenBefore: the name under which that file is an earlier output.
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;

@@ -342,7 +342,13 @@ const Line kTypedLines[] = {
      "ln -s b.wav a.wav && bolvek '*.sam'; e=$?; rm a.wav; exit $e",
      {"b.wav"},
      2,
-     "B.SAM          Fehler: Die Zieldatei b.wav wurde soeben erzeugt und wird für b.sam nicht "
+     "B.SAM          Fehler: Die Zieldatei b.wav ist dieselbe Datei wie a.wav und wird für b.sam nicht "
+     "überschrieben.\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}},
+     "ln a.wav b.wav && bolvek *.sam; e=$?; rm b.wav; exit $e",
+     {"a.wav"},
+     2,
+     "B.SAM          Fehler: Die Zieldatei b.wav ist dieselbe Datei wie a.wav und wird für b.sam nicht "
      "überschrieben.\n"},
     // A folder as the output takes the outputs under their own names.
     {{{"a.sam", Noise(8)}}, "mkdir sub && bolvek a.sam sub/", {"sub/a.wav"}, 0, "", "sub/.wav"},

@@ -295,11 +295,10 @@ Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds) {
   return reading;
 }
 
-std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension,
-                                       bool has_an_output) {
+std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension) {
   const std::vector<std::string> names = FileParameters(parameters);
-  if (names.size() < (has_an_output ? 3 : 2)) return std::nullopt;
-  for (size_t i = 0; i + (has_an_output ? 1 : 0) < names.size(); ++i) {
+  if (names.size() < 3) return std::nullopt;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
     const std::string& name = names[i];
     if (HasWildcards(LastComponent(name)) || Path(name).Exists()) continue;
     if (!Path(WithDefaultExtension(name, input_extension)).Exists()) return name;

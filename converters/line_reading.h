@@ -81,9 +81,8 @@ Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds);
 Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds);
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
-// A pattern is no such name. A tool without a place for an output counts every name of two or more.
-std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension,
-                                       bool has_an_output = true);
+// A pattern is no such name.
+std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
 
 // A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder other than that of the
 // name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name that begins with

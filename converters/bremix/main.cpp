@@ -72,8 +72,9 @@ bool SearchFileExists(const std::string& pattern) { return AnyCanOpen(FindFiles(
 
 // A name is tried as it stands before it gets the default extension.
 std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
-  // Every name is an input, so one that names no file is a typing error, and none is converted.
-  if (const auto missing = MissingName(parameters, ".pcm", false)) {
+  // As in the other converters, a name that names no file, but for a last one, is a typing error, and none is
+  // converted.
+  if (const auto missing = MissingName(parameters, ".pcm")) {
     Refuse(kNoPcmFile, "PCM-Datei ", *missing, " nicht gefunden.\n");
   }
   const std::string name = parameters.FirstName().value_or("");

@@ -328,12 +328,13 @@ const Line kTypedLines[] = {
     {{{"a.vmf", {8, 0x80, 0xFF}}, {"b.vmf", {8, 0x80, 0xFE}}, {"c.vmf", {8, 0x80, 0xFD}}},
      "fenrow a b c",
      {"a.wav", "b.wav", "c.wav"}},
-    // Where every name is an input, each is counted.
+    // So does Bremix, whose names are all inputs.
     {{{"a.pcm", GamePcm(0, 8000, Noise(4))}, {"c.pcm", GamePcm(0, 8000, Noise(5))}},
      "bremix a.pcm b.pcm c.pcm; bremix a b c",
      {},
      3,
      "PCM-Datei b.pcm nicht gefunden.\n"},
+    {{{"in.pcm", GamePcm(0, 8000, Noise(4))}}, "bremix in.pcm out.voc", {"in.VOC"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam new.wav", {"new.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam '*.txt' out.wav", {"out.wav"}},
     // An existing last name of the kind that the tool writes and does not read is the output, also beside

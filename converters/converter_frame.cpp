@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -137,19 +138,81 @@ struct BatchRun {
   // it too.
   bool ConvertListing(const ShellListing& listing, const Reading& typed) {
     const Reading wildcard = ReadAsWildcard(listing, Kinds());
-    const TypedPlan other = PlanTyped(typed);
-    const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
-    const std::string names = Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
     // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
     // output.
-    std::vector<Job> jobs = PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused);
-    if (jobs.empty()) {
-      const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
-      Refuse(kFailedFile, "Fehler: ", names, ", und ", searched, " trifft keine Quelldatei.\n", how);
+    const std::vector<Job> jobs =
+        PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused);
+    const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
+    return ConvertAsWildcard(jobs, typed,
+                             {listing.Typed(), listing.wildcard, ShellQuoted(listing.wildcard),
+                              Concat(searched, " trifft keine Quelldatei")});
+  }
+
+  // A line that holds what the shell made of wildcards among other names, or behind switches: read with each
+  // of them quoted, and with the names as they were typed. Quoted, the names stand before the switches, so
+  // that a name behind a switch keeps the place that the typed reading gives it.
+  bool ConvertListings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
+                       const Reading& typed) {
+    const std::vector<std::string>& all = parameters.All();
+    std::vector<std::string> names;
+    std::vector<std::string> switches;
+    std::string made_of;
+    const auto add = [](std::string& text, const std::string& word) {
+      text += Concat(text.empty() ? "" : " ", word);
+    };
+    auto listing = listings.begin();
+    for (size_t word = 0; word < all.size(); ++word) {
+      if (listing != listings.end() && word == placed[listing->First()].word) {
+        names.push_back(listing->wildcard);
+        add(made_of, listing->wildcard);
+        word = placed[listing->End() - 1].word;
+        ++listing;
+        continue;
+      }
+      (IsSwitchParameter(all[word]) ? switches : names).push_back(all[word]);
+      add(made_of, all[word]);
     }
+    std::string quoted;
+    for (const std::string& name : names) {
+      const bool is_wildcard = std::any_of(listings.begin(), listings.end(),
+                                           [&](const ShellListing& each) { return each.wildcard == name; });
+      add(quoted, is_wildcard ? ShellQuoted(name) : ShellWord(name));
+    }
+    for (const std::string& word : switches) add(quoted, ShellWord(word));
+    names.insert(names.end(), switches.begin(), switches.end());
+    const Reading wildcard = ReadAsTyped(Parameters(names), Kinds());
+    const bool derived = wildcard.output_name.empty() || HasWildcards(LastComponent(wildcard.output_name));
+    const std::vector<Job> jobs =
+        PlanWrites(wildcard.sources, wildcard.output_name, converter.output_extension,
+                   derived ? OntoInput::Refused : converter.onto_input);
+    return ConvertAsWildcard(jobs, typed,
+                             {made_of, quoted, quoted, Concat(quoted, " trifft keine Quelldatei")});
+  }
+
+  // How a line with the shell's names is told.
+  struct ListingTexts {
+    std::string made_of;     // "a.sam sub/*"
+    std::string read_as;     // "a.sam 'sub/*'"
+    std::string quoted;      // How to type it so that the wildcards stay.
+    std::string none_found;  // "*.sam trifft keine Quelldatei"
+  };
+
+  // Writes what the wildcards' reading writes, but a file that exists only where the typed reading writes it
+  // too, and never a file that the typed reading takes for an input.
+  bool ConvertAsWildcard(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
+    const TypedPlan other = PlanTyped(typed);
+    const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
+    const std::string names = Concat("Die Namen sind, was die Shell aus ", texts.made_of, " macht");
+    if (jobs.empty()) Refuse(kFailedFile, "Fehler: ", names, ", und ", texts.none_found, ".\n", how);
     bool withheld = false;
     for (Job& job : jobs) {
-      if (WritesFile(job) && job.target.Exists() && !other.files.contains(TargetFileOf(job.target))) {
+      if (!WritesFile(job) || !job.target.Exists()) continue;
+      const bool typed_input =
+          std::any_of(typed.sources.begin(), typed.sources.end(),
+                      [&](const DirectoryEntry& source) { return source.path.IsSameFile(job.target); });
+      if (typed_input) {
+        job.refusal = Refusal::OntoInput;
+      } else if (!other.files.contains(TargetFileOf(job.target))) {
         job.refusal = Refusal::Withheld;
         withheld = true;
       }
@@ -160,12 +223,11 @@ struct BatchRun {
       }
       Convert(jobs);
       Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how,
-            "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ",
-            ShellQuoted(listing.wildcard), "\n");
+            "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
       return false;
     }
     const bool alike = FilesWritten(jobs) == other.files;
-    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", listing.wildcard, ".\n", how));
+    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.read_as, ".\n", how));
   }
 
   [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
@@ -194,9 +256,16 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
     Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
   }
   const Reading typed = ReadAsTyped(parameters, run.Kinds());
-  // Names behind a listing are typed ones, and so is the line: a wildcard with an output is read alike.
   const auto listing = ShellListingOf(parameters);
   if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
+  // The shell's names may start anywhere, after typed names or switches, and its last may stand where an
+  // output would.
+  const std::vector<PlacedName> placed = PlacedNames(parameters, false);
+  std::vector<ShellListing> listings = ShellListingsIn(placed);
+  if (listings.empty() || listings.back().End() < placed.size()) {
+    if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
+  }
+  if (!listings.empty()) return run.ConvertListings(placed, listings, typed);
   if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
   return run.Convert(
       PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input));
@@ -255,6 +324,11 @@ std::string Job::RefusalText() const {
     case Refusal::None: return "";
     case Refusal::OntoInput: return OutputOntoInputText(target);
     case Refusal::WrittenBefore:
+      // A link or another spelling: the earlier output may have been written under its own name alone.
+      if (written_as != target.Host()) {
+        return Concat("Fehler: Die Zieldatei ", target.Host(), " ist dieselbe Datei wie ", written_as,
+                      " und wird für ", source.path.Host(), " nicht überschrieben.");
+      }
       return Concat("Fehler: Die Zieldatei ", target.Host(), " wurde soeben erzeugt und wird für ",
                     source.path.Host(), " nicht überschrieben.");
     case Refusal::NotNamed:
@@ -309,7 +383,7 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
   }
   const DirectorySnapshot here(folder);
   std::set<std::optional<FileIdentity>> planned_sources;
-  std::set<TargetFile> derived_targets;
+  std::map<TargetFile, std::string> derived_targets;
   std::vector<Job> jobs;
   for (const DirectoryEntry& source : sources) {
     // A name given twice, or a wildcard that matches a file once more under another name.
@@ -320,8 +394,12 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
                   onto_input == OntoInput::ToStandardOutput && !appends_to_input);
     // Two outputs that are one file, under two names or behind a link.
-    if (derived && WritesFile(job) && !derived_targets.insert(TargetFileOf(job.target)).second) {
-      job.refusal = Refusal::WrittenBefore;
+    if (derived && WritesFile(job)) {
+      const auto [earlier, first] = derived_targets.emplace(TargetFileOf(job.target), job.target.Host());
+      if (!first) {
+        job.refusal = Refusal::WrittenBefore;
+        job.written_as = earlier->second;
+      }
     }
     // "*" stands for the whole name here, as in the shell, not for a name without an extension.
     const std::string pattern = WithDefaultExtension(LastComponent(explicit_name), ".*");
@@ -396,7 +474,8 @@ std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, s
 }  // namespace
 
 void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& places) {
-  const std::vector<PlacedName> names = PlacedNames(parameters, places.dash_holds_a_place);
+  const std::vector<PlacedName> names =
+      PlacedNames(parameters, places.dash_holds_a_place, places.places_take_any_word ? places.count : 0);
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const size_t output = places.count - 1;
   const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {

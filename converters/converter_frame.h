@@ -87,6 +87,7 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
+  std::string written_as;  // WrittenBefore: the name under which that file is an earlier output.
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;
@@ -116,6 +117,8 @@ struct NamePlaces {
   std::string_view output_extension;
   bool ignores_more = false;  // Names behind the places are left alone, as Verwol does.
   bool dash_holds_a_place = false;
+  // The places hold whatever words stand there, "-x" too, as Verwol and Pardux read them.
+  bool places_take_any_word = false;
 };
 
 // Refuses a line whose names do not fit the places: more names than places, or what the shell made of an

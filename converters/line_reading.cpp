@@ -1,6 +1,7 @@
 #include "converters/line_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "common/command_line.h"
@@ -39,6 +40,7 @@ std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, 
 struct ListingStart {
   size_t count;
   std::string wildcard;
+  bool any_case = false;  // Only a shell that ignores case makes it.
 };
 
 // How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
@@ -66,9 +68,12 @@ std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& 
     for (const ShellGlobbing globbing : kShellGlobbings) {
       const std::set<std::string> matches = ShellMatches(entries, ending, globbing);
       const size_t count = matches.size();
-      if (count < 2 || count > leaves.size() || (longest && longest->count >= count)) continue;
+      // Where a shell that compares case makes as many names, its pattern is the one to name.
+      const bool better = !longest || longest->count < count ||
+                          (longest->count == count && longest->any_case && !globbing.any_case);
+      if (count < 2 || count > leaves.size() || !better) continue;
       if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
-        longest = {count, directory + Concat('*', ending.value_or(""))};
+        longest = {count, directory + Concat('*', ending.value_or("")), globbing.any_case};
       }
     }
   }
@@ -79,6 +84,31 @@ ShellListing ListingAt(const std::vector<std::string>& names, size_t first, cons
   const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
   const auto end = begin + static_cast<std::ptrdiff_t>(start.count);
   return {start.wildcard, {begin, end}, {names.begin(), begin}, {end, names.end()}};
+}
+
+// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
+// regard to case, or by their letters and digits alone, as the usual locales sort.
+bool InShellOrder(const std::vector<std::string>& names) {
+  const auto letters_and_digits = [](const std::string& name) {
+    std::string key;
+    for (const char letter : name) {
+      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
+    }
+    return FoldCase(key);
+  };
+  const auto sorted_by = [&](const auto& key) {
+    return std::is_sorted(names.begin(), names.end(),
+                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  };
+  return sorted_by([](const std::string& name) { return name; }) ||
+         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
+}
+
+std::vector<std::string> NamesOf(const std::vector<PlacedName>& placed) {
+  std::vector<std::string> names;
+  names.reserve(placed.size());
+  for (const PlacedName& name : placed) names.push_back(name.name);
+  return names;
 }
 
 // The file parameters, if they stand one after another.
@@ -95,12 +125,13 @@ void DropDirectories(Reading& reading) {
   std::erase_if(reading.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
 }
 
-// A name that the tool cannot take for an input: one that names no file yet, a device or pipe, a folder
-// written as one, or a file of the kind that the tool writes and does not read.
+// A name that the tool cannot take for an input: one that names no file yet, not even with the default
+// extension, a device or pipe, a folder (which stands for a file of that name or for the folder itself), or a
+// file of the kind that the tool writes and does not read.
 bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
   const Path path(name);
-  if (!path.IsRegularFile() && !path.IsDirectory()) return true;
-  if (IsFolderName(name, kinds.output_extension)) return true;
+  if (!path.Exists()) return !Path(WithDefaultExtension(name, kinds.input_extension)).IsRegularFile();
+  if (!path.IsRegularFile()) return true;
   const bool reads_anything = kinds.input_extension == "." || kinds.reads_its_output;
   return !reads_anything && path.IsRegularFile() && ExtensionIs(name, kinds.output_extension) &&
          !ExtensionIs(name, kinds.input_extension);
@@ -193,21 +224,23 @@ std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
   return ListingAt(*names, 0, *start);
 }
 
-std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place) {
+std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
+                                    size_t leading_names) {
   std::vector<PlacedName> names;
   bool after_name = false;
-  for (const std::string& parameter : parameters.All()) {
-    const bool is_name = (dash_holds_a_place && parameter == "-") || !IsSwitchParameter(parameter);
-    if (is_name) names.push_back({parameter, after_name});
+  const std::vector<std::string>& all = parameters.All();
+  for (size_t word = 0; word < all.size(); ++word) {
+    const std::string& parameter = all[word];
+    const bool is_name =
+        word < leading_names || (dash_holds_a_place && parameter == "-") || !IsSwitchParameter(parameter);
+    if (is_name) names.push_back({parameter, after_name, word});
     after_name = is_name;
   }
   return names;
 }
 
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed) {
-  std::vector<std::string> names;
-  names.reserve(placed.size());
-  for (const PlacedName& name : placed) names.push_back(name.name);
+  const std::vector<std::string> names = NamesOf(placed);
   std::vector<ShellListing> listings;
   for (size_t first = 0; first < placed.size();) {
     std::vector<std::string> run;
@@ -220,7 +253,17 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
       ++first;
       continue;
     }
-    listings.push_back(ListingAt(names, first, *start));
+    ShellListing listing = ListingAt(names, first, *start);
+    // `frelox x *.snd` is no "*" that holds x: where no shell sorts the names so, and the rest of them are a
+    // listing to the same end, the first is a name of its own.
+    if (!InShellOrder(listing.names) && run.size() > 2) {
+      const auto rest = LongestShellListing({run.begin() + 1, run.end()});
+      if (rest && rest->count + 1 == start->count) {
+        ++first;
+        continue;
+      }
+    }
+    listings.push_back(std::move(listing));
     first += start->count;
   }
   return listings;
@@ -259,6 +302,32 @@ std::optional<std::string> MissingName(const Parameters& parameters, std::string
     const std::string& name = names[i];
     if (HasWildcards(LastComponent(name)) || Path(name).Exists()) continue;
     if (!Path(WithDefaultExtension(name, input_extension)).Exists()) return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
+  if (placed.size() < 2) return std::nullopt;
+  const std::string& last = placed.back().name;
+  const std::string directory = ShellDirectoryPart(last);
+  if (directory.empty() || directory.starts_with("./") ||
+      directory == ShellDirectoryPart(placed.end()[-2].name) || HasWildcards(LastComponent(last)) ||
+      !Path(last).Exists()) {
+    return std::nullopt;
+  }
+  const std::string leaf = last.substr(directory.size());
+  const std::vector<std::string> entries = DirectorySnapshot(Path::OnHost(directory)).Names();
+  const size_t dot = leaf.rfind('.');
+  std::vector<std::optional<std::string>> endings;
+  if (dot != std::string::npos && dot > 0) endings.push_back(leaf.substr(dot));
+  endings.push_back(std::nullopt);
+  for (const auto& ending : endings) {
+    for (const ShellGlobbing globbing : kShellGlobbings) {
+      if (ShellMatches(entries, ending, globbing) == std::set<std::string>{leaf}) {
+        return ListingAt(NamesOf(placed), placed.size() - 1,
+                         {1, directory + Concat('*', ending.value_or(""))});
+      }
+    }
   }
   return std::nullopt;
 }

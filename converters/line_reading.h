@@ -42,11 +42,14 @@ std::optional<ShellListing> ShellListingOf(const Parameters& parameters);
 struct PlacedName {
   std::string name;
   bool follows = false;
+  size_t word = 0;  // Its place among all the parameters, counted from 0.
 };
 
 // The names of a line in their places. `dash_holds_a_place`: a lone "-" leaves a place empty, and is no
-// switch.
-std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place);
+// switch. The first `leading_names` parameters are names, whatever they look like, where the tool reads them
+// so.
+std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
+                                    size_t leading_names = 0);
 
 // Every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed);
@@ -80,3 +83,8 @@ Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds);
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
 // A pattern is no such name.
 std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
+
+// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder other than that of the
+// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name that begins with
+// "./" is given apart and is none.
+std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed);

@@ -2,6 +2,7 @@
 #include "common/command_line.h"
 #include "common/file_search.h"
 #include "converters/bremix/game_pcm.h"
+#include "converters/line_reading.h"
 #include "platform/dos/names.h"
 #include "platform/dos/runtime.h"
 
@@ -71,6 +72,11 @@ bool SearchFileExists(const std::string& pattern) { return AnyCanOpen(FindFiles(
 
 // A name is tried as it stands before it gets the default extension.
 std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
+  // As in the other converters, a name that names no file, but for a last one, is a typing error, and none is
+  // converted.
+  if (const auto missing = MissingName(parameters, ".pcm")) {
+    Refuse(kNoPcmFile, "PCM-Datei ", *missing, " nicht gefunden.\n");
+  }
   const std::string name = parameters.FirstName().value_or("");
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
   std::vector<DirectoryEntry> matches = FindSources(parameters, pattern, ".pcm");

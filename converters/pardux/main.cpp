@@ -95,7 +95,8 @@ void MixWavFiles(const Parameters& parameters) {
                                      .count = kOutputParameter,
                                      .meaning = "vier Quelldateien (oder -) und eine Zieldatei",
                                      .output_extension = ".wav",
-                                     .dash_holds_a_place = true});
+                                     .dash_holds_a_place = true,
+                                     .places_take_any_word = true});
   std::vector<MixChannel> channels = OpenChannels(parameters);
   if (parameters[kOutputParameter] == kLeftOut) Refuse(kBadArgument, "Soundfile - nicht erstellbar.");
 

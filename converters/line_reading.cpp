@@ -181,11 +181,12 @@ std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const
   return Reading{*matches, ""};
 }
 
-// A listing with one name behind it that it does not take: the wildcard with its output, as if it were
-// quoted.
+// A listing with one name behind it that it does not take, and that names an output as typed: the wildcard
+// with its output, as if it were quoted. A name that names an input stays one, as the typed reading has it.
 std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, const BatchKinds& kinds) {
   const auto listing = ShellListingOf(parameters);
-  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front())) {
+  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front()) ||
+      !NamesAnOutput(listing->after.front(), kinds)) {
     return std::nullopt;
   }
   Reading reading = ReadAsWildcard(*listing, kinds);

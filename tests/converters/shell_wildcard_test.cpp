@@ -445,8 +445,7 @@ const Line kTypedLines[] = {
      "pelvor '*.raw' out.snd -r8000",
      {"out.snd"}},
     // The shell's names after typed names, behind a switch, or of a second wildcard: the line is also read
-    // with
-    // them quoted, so that their last name is no output unless both readings make it one.
+    // with them quoted, so that their last name is no output unless both readings make it one.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam sub/*",
      {"a.wav", "b.wav"},

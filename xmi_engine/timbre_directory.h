@@ -23,13 +23,19 @@ class TimbreDirectory {
   bool HasEndMark() const { return has_end_mark_; }
 
   // Where the record lies that serves a driver's request. The patches of bank 0 stand first and in order, so
-  // they are taken by position. For a timbre of another bank that is missing, the first entry stands in.
+  // they are taken by position. A timbre that the bank lacks, a patch of bank 0 beyond the directory too,
+  // gets the stand-in.
   std::optional<uint32_t> OffsetFor(uint16_t request) const {
-    const bool is_of_bank_0 = HighByte(request) == 0;
-    if (is_of_bank_0 && request < entries_.size()) return entries_[request].offset;
+    if (HighByte(request) == 0 && request < entries_.size()) return entries_[request].offset;
     if (const auto found = offsets_.find(request); found != offsets_.end()) return found->second;
-    if (is_of_bank_0 || entries_.empty()) return std::nullopt;
-    return entries_.front().offset;
+    return StandIn();
+  }
+
+  bool Holds(uint16_t number) const { return offsets_.contains(number); }
+
+  // The first entry's record sounds in place of a timbre that the bank lacks.
+  std::optional<uint32_t> StandIn() const {
+    return entries_.empty() ? std::nullopt : std::optional(entries_.front().offset);
   }
 
  private:

@@ -81,7 +81,10 @@ class XmiEngine {
   class TimbreTally;
   MusicFault ServeTimbreRequests(const MusicFilePart& bank);
   MusicFault ServeTimbreRequest(InputFile& bank, uint64_t record_position, TimbreTally& tally);
-  MusicFault InstallWholeBank(const MusicFilePart& bank, TimbreTally& tally);
+  MusicFault RegisterWithWholeBank(const MusicFilePart& bank, uint16_t number);
+  bool InstallWholeBank(FarPointer bank, const TimbreDirectory& directory, TimbreTally& tally);
+  void InstallStandIns(FarPointer bank, const TimbreDirectory& directory, TimbreTally& tally);
+  MusicFault JudgeWholeBank(MusicFault of_bank, const TimbreTally& tally);
   bool IsSilentWith(const TimbreTally& tally) const;
   bool HoldsATimbreThatFits(InputFile& file, const MusicFilePart& bank, const TimbreDirectory& directory);
   MusicFault WithWorkingBlock(InputFile& file, uint64_t size,

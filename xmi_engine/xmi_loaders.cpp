@@ -63,16 +63,7 @@ bool XmiEngine::LoadXmiSequencePart(const MusicFilePart& xmi, const MusicFilePar
       return MusicFault::BadSequenceNumber;
     }
     if (const MusicFault fault = BringUpDevice(); Failed(fault)) return fault;
-    TimbreTally tally;
-    const MusicFault of_bank = TimbreCacheActive() ? InstallWholeBank(bank, tally) : MusicFault::None;
-    if (Failed(of_bank) && of_bank != MusicFault::BadBank) return of_bank;
-    if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
-    const bool misses_a_timbre = NextRequest() != kNoTimbre;
-    if (TimbreCacheActive() && (tally.WasNeeded() || misses_a_timbre) && IsSilentWith(tally)) {
-      return MusicFault::BadBank;
-    }
-    // A bank that is cut off matters only to a sequence that misses a timbre.
-    return misses_a_timbre ? of_bank : MusicFault::None;
+    return TimbreCacheActive() ? RegisterWithWholeBank(bank, number) : RegisterSequence(number);
   });
 }
 
@@ -179,24 +170,55 @@ MusicFault XmiEngine::ServeTimbreRequest(InputFile& bank, uint64_t record_positi
   });
 }
 
-// Of a damaged bank it installs what is there.
-MusicFault XmiEngine::InstallWholeBank(const MusicFilePart& bank, TimbreTally& tally) {
-  if (!MusicFileExists(bank.file)) return MusicFault::BadBank;
+// Installs every timbre of the bank, of a damaged one what is there. The sequence is registered while the
+// bank is still held, so that what it asks for and the bank lacks gets the stand-in, as in the other loader.
+MusicFault XmiEngine::RegisterWithWholeBank(const MusicFilePart& bank, uint16_t number) {
+  TimbreTally tally;
+  if (!MusicFileExists(bank.file)) {
+    const MusicFault fault = RegisterSequence(number);
+    return Failed(fault) ? fault : JudgeWholeBank(MusicFault::BadBank, tally);
+  }
   InputFile file(bank.file);
   file.Seek(bank.offset);
   return WithWorkingBlock(file, SizeOf(bank, file), [&](FarPointer block) {
-    const Bytes image = machine_.memory.BlockFrom(block);
-    const TimbreDirectory directory(image);
-    bool is_whole = directory.HasEndMark();
-    for (const TimbreBankEntry& entry : directory.Entries()) {
-      if (TimbreBlock::At(image, entry.offset)) {
-        tally.Count(kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, block + entry.offset));
-      } else {
-        is_whole = false;
-      }
-    }
-    return is_whole ? MusicFault::None : MusicFault::BadBank;
+    const TimbreDirectory directory(machine_.memory.BlockFrom(block));
+    const bool is_whole = InstallWholeBank(block, directory, tally);
+    if (const MusicFault fault = RegisterSequence(number); Failed(fault)) return fault;
+    InstallStandIns(block, directory, tally);
+    return JudgeWholeBank(is_whole ? MusicFault::None : MusicFault::BadBank, tally);
   });
+}
+
+// Tells whether every entry's record lies inside the bank.
+bool XmiEngine::InstallWholeBank(FarPointer bank, const TimbreDirectory& directory, TimbreTally& tally) {
+  const Bytes image = machine_.memory.BlockFrom(bank);
+  bool is_whole = directory.HasEndMark();
+  for (const TimbreBankEntry& entry : directory.Entries()) {
+    if (TimbreBlock::At(image, entry.offset)) {
+      tally.Count(kit_->InstallTimbre(held_.DriverHandle, entry.bank, entry.patch, bank + entry.offset));
+    } else {
+      is_whole = false;
+    }
+  }
+  return is_whole;
+}
+
+// A timbre that the bank holds but could not give was cut off, and the load fails for it in any case.
+void XmiEngine::InstallStandIns(FarPointer bank, const TimbreDirectory& directory, TimbreTally& tally) {
+  const std::optional<uint32_t> stand_in = directory.StandIn();
+  if (!stand_in || !TimbreBlock::At(machine_.memory.BlockFrom(bank), *stand_in)) return;
+  for (TimbreNumber request = NextRequest(); request != kNoTimbre && !directory.Holds(request);
+       request = NextRequest()) {
+    tally.Count(
+        kit_->InstallTimbre(held_.DriverHandle, HighByte(request), LowByte(request), bank + *stand_in));
+  }
+}
+
+MusicFault XmiEngine::JudgeWholeBank(MusicFault of_bank, const TimbreTally& tally) {
+  const bool misses_a_timbre = NextRequest() != kNoTimbre;
+  if ((tally.WasNeeded() || misses_a_timbre) && IsSilentWith(tally)) return MusicFault::BadBank;
+  // A bank that is cut off matters only to a sequence that misses a timbre.
+  return misses_a_timbre ? of_bank : MusicFault::None;
 }
 
 // Holds the next `size` bytes of the file in a DOS block while `use` runs.

@@ -95,9 +95,12 @@ void ShowCursor() { SetCursor(true); }
 
 void OpenConsole() {
   console = {.is_terminal = isatty(STDOUT_FILENO) != 0};
-  const std::string encoding = GetEnvironment("FERNOKS_TEXT");
-  console.code_page_437 = UpperCase(encoding) == "CP437";
-  if (!encoding.empty() && !console.code_page_437) RefuseSetting("FERNOKS_TEXT", "Erlaubt ist nur cp437");
+  // Either name in any case; empty is the default as well.
+  const std::string encoding = UpperCase(GetEnvironment("FERNOKS_TEXT"));
+  console.code_page_437 = encoding == "CP437";
+  if (!console.code_page_437 && !encoding.empty() && encoding != "UTF-8") {
+    RefuseSetting("FERNOKS_TEXT", "Erlaubt sind nur UTF-8 und cp437");
+  }
 }
 
 void CloseConsole() {

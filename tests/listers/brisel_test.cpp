@@ -1,3 +1,4 @@
+#include "platform/dos/text.h"
 #include "tests/support/wav_fixtures.h"
 
 using Brisel = ProgramTest;
@@ -93,9 +94,25 @@ TEST_F(ListerFrame, AnswersCommandLinesWithoutASource) {
 
 TEST_F(ListerFrame, WritesCodePage437OnRequest) {
   Put("a.wav", AsBytes("\n\x01\x84\xFFxxxxWAVE"));
-  EXPECT_THAT(Run({"brisel", "a"}, {.environment = {{"FERNOKS_TEXT", "cp437"}}}).out,
-              HasSubstr(" \xFE RIFF-HEADER (8 Byte):\r\n    \n\x01\x84\xFF "));
-  const Outcome refused = Run({"brisel", "a"}, {.environment = {{"FERNOKS_TEXT", "latin1"}}});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, StartsWith("FERNOKS_TEXT=latin1"));
+  const std::string code_page_437 = " \xFE RIFF-HEADER (8 Byte):\r\n    \n\x01\x84\xFF ";
+  const std::string utf_8 = " ■ RIFF-HEADER (8 Byte):\n    ◙☺ä\u00A0 ";
+  // The refusal offers the spellings of the first two rows.
+  const struct {
+    const char* value;
+    std::string text;
+  } cases[] = {{"cp437", code_page_437}, {"UTF-8", utf_8}, {"CP437", code_page_437},
+               {"utf-8", utf_8},         {"Utf-8", utf_8}, {"", utf_8},
+               {"latin1", ""},           {"utf8", ""},     {" utf-8", ""}};
+  for (const auto& [value, text] : cases) {
+    const Outcome run = Run({"brisel", "a"}, {.environment = {{"FERNOKS_TEXT", value}}});
+    if (text.empty()) {
+      EXPECT_EQ(run.exit_code, 1) << value;
+      EXPECT_THAT(run.err,
+                  StartsWith(Concat("FERNOKS_TEXT=", value, " ist nicht verwendbar: Erlaubt sind nur ",
+                                    cases[1].value, " und ", cases[0].value, ".")));
+    } else {
+      EXPECT_THAT(run.out, HasSubstr(text)) << value;
+      EXPECT_EQ(run.exit_code, 0) << value;
+    }
+  }
 }

@@ -52,6 +52,11 @@ TEST_F(MusicEngine, AFailedLoadNamesItsCauseAndHoldsNothing) {
   using enum MusicFault;
   const ByteBuffer good = Xmi({kSecond});
   const ByteBuffer cut_bank(kBank.begin(), kBank.end() - 1);
+  const ByteBuffer two_timbres = TimbreBank({{0, SineTimbre()}, {1, SineTimbre()}});
+  const ByteBuffer cut_second(two_timbres.begin(), two_timbres.end() - 1);
+  // Entry 0 points to the last record, which is cut off.
+  const ByteBuffer cut_first = ByteWriter().Le16(0).Le32(28).Le16(1).Le32(14).Le16(0xFFFF).Done() +
+                               ByteBuffer(cut_second.begin() + 14, cut_second.end());
   const struct {
     const char* what;
     ByteBuffer xmi, bank;
@@ -68,7 +73,12 @@ TEST_F(MusicEngine, AFailedLoadNamesItsCauseAndHoldsNothing) {
       {"nothing wanted of an empty bank", Xmi({Piece(Delay(9))}), {}, None, None},
       {"a directory beyond the file", good, {0, 0, 99, 0, 0, 0, 0xFF, 0xFF}, BadBank, BadBank},
       {"a record that is cut off", good, cut_bank, BadBank, BadBank},
-      {"a patch that the bank lacks", Xmi({Piece({}, {7})}), kBank, BadBank, None},
+      {"a patch that the bank lacks", Xmi({Piece({}, {7, 0x0105})}), kBank, None, None},
+      {"a lacking patch whose stand-in is cut off", Xmi({Piece({}, {1, 7})}), cut_first, BadBank, BadBank},
+      {"a wanted record that is cut off beside one that fits", Xmi({Piece({}, {1})}), cut_second, BadBank,
+       BadBank},
+      {"a lacking patch of a bank in which nothing fits", Xmi({Piece({}, {7})}),
+       TimbreBank({{0, ByteBuffer(13)}, {1, {}}}), BadBank, BadBank},
       {"a bank of which the driver can use nothing", good, TimbreBank({{0, {}}}), BadBank, BadBank},
       {"a record of another length beside one that fits", Xmi({Piece({}, {0, 1})}),
        TimbreBank({{0, ByteBuffer(13)}, {1, SineTimbre()}}), None, None},

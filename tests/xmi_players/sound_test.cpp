@@ -27,8 +27,9 @@ class XmiSound : public PlayerTest {
     Put("a.mt", {});
   }
 
-  Recording Fm(const ByteBuffer& events, const std::string& keys) const {
-    Put("a.xmi", Xmi({Piece(events + Delay(1200))}));
+  // A file of more than one sequence takes the loader that installs the whole bank.
+  Recording Fm(const ByteBuffer& events, const std::string& keys, size_t sequences = 1) const {
+    Put("a.xmi", Xmi(std::vector(sequences, Piece(events + Delay(1200)))));
     return Play({"glokar", "a"}, keys).sound;
   }
 
@@ -69,18 +70,21 @@ TEST_F(XmiSound, FmNotesHaveTheirPitchAndLength) {
       {Strike(69, 60) + Delay(2) + Bend(0x3000), 75},
       {Program(0, 1) + Strike(69, 60), 57},
       {Program(5, 1) + Strike(69, 60), 76},
-      {Program(6, 1) + Strike(69, 60), 69},  // The bank's first timbre stands in.
+      {Program(6, 1) + Strike(69, 60), 69},  // The bank's first timbre stands in,
+      {Program(0, 9) + Strike(69, 60), 69},  // also beyond the directory.
       {Strike(0x23, 60, 9), 81},
       {Control(64, 127) + Strike(69, 10) + Delay(60) + Control(64, 0), 69},
       {Program(0, 4, 1) + Strike(80, 90, 1) + Strike(69, 60), 69},  // A record of another length is silent.
       {Program(0, 5) + Strike(69, 60), 72},                         // Of four operators, the first two sound.
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(&row - cases);
-    const Recording sound = Fm(row.first, "1=esc");
-    EXPECT_NEAR(sound.Pitch(0.1, 0.45, 30) / Hertz(row.second), 1, 0.002);
-    ASSERT_EQ(sound.Sounds(kAudible).size(), 1U);
-    EXPECT_NEAR(sound.Sounds(kAudible)[0].Length(), 0.5, 0.006);
+    for (const size_t sequences : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << &row - cases << " of " << sequences);
+      const Recording sound = Fm(row.first, "1=esc", sequences);
+      EXPECT_NEAR(sound.Pitch(0.1, 0.45, 30) / Hertz(row.second), 1, 0.002);
+      ASSERT_EQ(sound.Sounds(kAudible).size(), 1U);
+      EXPECT_NEAR(sound.Sounds(kAudible)[0].Length(), 0.5, 0.006);
+    }
   }
 }
 
@@ -206,6 +210,21 @@ TEST_F(XmiSound, TheMt32GetsTheTimbresThatItLacksAndItsNotesOnTime) {
     EXPECT_NEAR(sent[9].time - sent[3].time, 0.5, 0.001);
     EXPECT_NEAR(sent[10].time, 1, 0.005);
     EXPECT_THAT(AsText(Get(Outside("midi"))), HasSubstr(AsText(expected[0])));
+  }
+}
+
+TEST_F(XmiSound, TheMt32KeepsItsOwnTimbresWhereTheBanksDoNotFit) {
+  // One byte short of an MT-32 timbre, and a stand-in of that length for the timbre that the bank lacks.
+  Put("a.mt", TimbreBank({{0x0146, ByteBuffer(245, 0x11)}, {0x0101, ByteBuffer(10, 0x22)}}));
+  const ByteBuffer piece = Piece(Program(1, 70, 1) + Strike(60, 30, 1) + Delay(240), {0x0146, 0x0150});
+  const std::vector<ByteBuffer> expected = {{0xC1, 70}, {0x91, 60, 127}, {0x81, 60, 0}};
+  for (const ByteBuffer& file : {Xmi({piece}), Xmi({piece, piece})}) {
+    Put("a.xmi", file);
+    for (const Words& command : {Words{"harvex", "a"}, Words{"rondak"}}) {
+      std::vector<ByteBuffer> sent;
+      for (const Message& message : Sent(command, "1=esc")) sent.push_back(message.bytes);
+      EXPECT_EQ(sent, expected) << command[0] << " " << file.size();
+    }
   }
 }
 

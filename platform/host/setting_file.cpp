@@ -24,32 +24,25 @@ std::optional<Path> FileOf(std::string_view setting) {
   return Path(value);
 }
 
-// The same file under any spelling or link, or, where neither exists yet, the same name in the same
-// directory, which on DOS does not depend on case. A device such as /dev/null takes each write as it
-// comes, and may serve both.
-bool AreOneFile(const Path& first, const Path& second) {
+// A device such as /dev/null takes each write as it comes, and may serve both.
+bool ShareAFile(const Path& first, const Path& second) {
   struct stat status = {};
-  if (first.Exists() || second.Exists()) {
-    return first.IsSameFile(second) && stat(first.Host().c_str(), &status) == 0 && !S_ISCHR(status.st_mode);
-  }
-  const Path one = BehindLinks(first);
-  const Path other = BehindLinks(second);
-  return one.Parent().IsSameFile(other.Parent()) && FoldCase(one.Leaf()) == FoldCase(other.Leaf());
+  return AreOneFile(first, second) && !(stat(first.Host().c_str(), &status) == 0 && S_ISCHR(status.st_mode));
 }
 
 // Nor is it the sound font or standard input, which the program reads.
 void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
   for (const std::string_view other : kFileSettings) {
     const auto file = other == setting ? std::nullopt : FileOf(other);
-    if (file && AreOneFile(path, *file)) {
+    if (file && ShareAFile(path, *file)) {
       RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", other, "=", GetEnvironment(other)));
     }
   }
   const std::string font = GetEnvironment("FERNOKS_SOUNDFONT");
-  if (!font.empty() && AreOneFile(path, Path(font))) {
+  if (!font.empty() && ShareAFile(path, Path(font))) {
     RefuseSetting(setting, Concat("Dieselbe Datei nennt auch FERNOKS_SOUNDFONT=", font));
   }
-  if (AreOneFile(path, Path::OnHost("/dev/stdin"))) {
+  if (ShareAFile(path, Path::OnHost("/dev/stdin"))) {
     RefuseSetting(setting, "Dieselbe Datei liest das Programm als Standardeingabe");
   }
 }
@@ -58,9 +51,17 @@ void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
 
 std::optional<std::string_view> SettingThatWritesOnto(const Path& file) {
   for (const std::string_view setting : kFileSettings) {
-    if (const auto written = FileOf(setting); written && AreOneFile(*written, file)) return setting;
+    if (const auto written = FileOf(setting); written && ShareAFile(*written, file)) return setting;
   }
   return std::nullopt;
+}
+
+void ReserveFilesOfSettings() {
+  std::vector<Reservation> reservations;
+  for (const std::string_view setting : kFileSettings) {
+    if (auto file = FileOf(setting)) reservations.push_back({std::string(setting), std::move(*file)});
+  }
+  ReserveFiles(std::move(reservations));
 }
 
 SettingFile::SettingFile(std::string_view setting) {

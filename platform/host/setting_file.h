@@ -8,6 +8,8 @@
 // Which of the settings that name a file to write, FERNOKS_AUDIO, FERNOKS_TRACE and FERNOKS_MIDI, names that
 // file, under any spelling or link.
 std::optional<std::string_view> SettingThatWritesOnto(const Path& file);
+// Tells the file layer that those files are not to be copied onto (`ReserveFiles`).
+void ReserveFilesOfSettings();
 
 // The file that a FERNOKS_ setting names, buffered. After a failed write, which ends the program, it takes
 // nothing more, so that the exit procedures can do their work; the earlier file of its name then stays.

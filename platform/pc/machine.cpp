@@ -55,6 +55,7 @@ Machine::Machine(Outlets outlets) : outlets_(outlets) {
 
 void Machine::OpenOutlets() {
   SettingFile::KeepNothingYet();
+  ReserveFilesOfSettings();
   if (!GetEnvironment("FERNOKS_TRACE").empty()) trace_.emplace("FERNOKS_TRACE");
   const std::string audio = GetEnvironment("FERNOKS_AUDIO");
   wants_real_time_ = audio.empty();

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "platform/dos/console.h"
 #include "platform/dos/environment.h"
@@ -17,6 +19,12 @@ constexpr size_t kBufferSize = 65536;
 constexpr std::array<std::string_view, 3> kFileSettings = {"FERNOKS_AUDIO", "FERNOKS_TRACE", "FERNOKS_MIDI"};
 // What FERNOKS_AUDIO says for no sound at all, rather than a file.
 constexpr std::string_view kNoSound = "none";
+constexpr std::string_view kFontSetting = "FERNOKS_SOUNDFONT";
+
+// Where the distributions keep their choice of a General MIDI font.
+std::vector<std::string> system_sound_fonts = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                               "/usr/share/sounds/sf3/default-GM.sf3",
+                                               "/usr/share/soundfonts/default.sf2"};
 
 std::optional<Path> FileOf(std::string_view setting) {
   const std::string value = GetEnvironment(setting);
@@ -38,9 +46,15 @@ void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
       RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", other, "=", GetEnvironment(other)));
     }
   }
-  const std::string font = GetEnvironment("FERNOKS_SOUNDFONT");
+  const std::string font = GetEnvironment(kFontSetting);
   if (!font.empty() && ShareAFile(path, Path(font))) {
-    RefuseSetting(setting, Concat("Dieselbe Datei nennt auch FERNOKS_SOUNDFONT=", font));
+    RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", kFontSetting, "=", font));
+  }
+  for (const Path& system_font : font.empty() ? SystemSoundFonts() : std::vector<Path>()) {
+    if (ShareAFile(path, system_font)) {
+      RefuseSetting(setting, Concat("Dieselbe Datei ist der SoundFont ", system_font.Host(),
+                                    ", den ein MIDI-Spieler lädt"));
+    }
   }
   if (ShareAFile(path, Path::OnHost("/dev/stdin"))) {
     RefuseSetting(setting, "Dieselbe Datei liest das Programm als Standardeingabe");
@@ -55,6 +69,14 @@ std::optional<std::string_view> SettingThatWritesOnto(const Path& file) {
   }
   return std::nullopt;
 }
+
+std::vector<Path> SystemSoundFonts() {
+  std::vector<Path> fonts;
+  std::ranges::transform(system_sound_fonts, std::back_inserter(fonts), Path::OnHost);
+  return fonts;
+}
+
+void LookForSystemSoundFontsIn(std::vector<std::string> places) { system_sound_fonts = std::move(places); }
 
 void ReserveFilesOfSettings() {
   std::vector<Reservation> reservations;

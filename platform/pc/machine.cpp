@@ -95,6 +95,10 @@ bool Machine::RecordsOnto(const Path& file) const {
   return UsesSettings() && SettingThatWritesOnto(file).has_value();
 }
 
+void Machine::SendsMusicToMidiPort() {
+  if (recorder_) recorder_->KeepOnlyWithSound(Concat("FERNOKS_MIDI=", GetEnvironment("FERNOKS_MIDI")));
+}
+
 void Machine::ConnectSoundCard(Device& card, uint16_t first_port, int count) {
   Connect(wants_real_time_ && !has_sound_device_ ? Install<MissingCard>() : card, first_port, count);
 }

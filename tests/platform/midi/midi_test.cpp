@@ -151,6 +151,43 @@ TEST_F(MidiMachine, TheSynthesizerByItselfIgnoresThePortAndRestsWhenItsNotesHave
   EXPECT_FALSE(std::filesystem::exists("port"));
 }
 
+// A recording holds no sound where the music went to FERNOKS_MIDI, and leaves the earlier take then; but a
+// driver may sound through the mixer all the same, and a run without the port records its silence too.
+TEST_F(MidiMachine, ASilentRecordingReplacesNoTakeWhereTheMusicWentToThePort) {
+  const ByteBuffer earlier_take = AsBytes("earlier take");
+  const auto to_port = [](Machine& machine) {
+    Send(machine, kFluteA);
+    machine.Wait(1s);
+  };
+  const auto by_synthesizer = [](Machine& machine) {
+    machine.Install<Synthesizer>().Receive(kFluteA);
+    machine.Wait(1s);
+  };
+  const auto silence = [](Machine& machine) { machine.Wait(1s); };
+  const ByteBuffer sent = kFluteA + ByteBuffer{0x80, 69, 0};
+  const struct {
+    std::map<std::string, std::string> settings;
+    std::function<void(Machine&)> play;
+    bool is_replaced;
+    ByteBuffer port;
+  } cases[] = {
+      {{{"FERNOKS_AUDIO", "sound.wav"}, {"FERNOKS_MIDI", "port"}}, to_port, false, sent},
+      {{{"FERNOKS_AUDIO", "sound.wav"}, {"FERNOKS_MIDI", "port"}}, by_synthesizer, true, {}},
+      {{{"FERNOKS_AUDIO", "sound.wav"}}, silence, true, {}},
+  };
+  for (const auto& [settings, play, is_replaced, port] : cases) {
+    Put("sound.wav", earlier_take);
+    std::filesystem::remove("port");
+    EXPECT_EQ(RunWith(settings, play), 0);
+    const ByteBuffer take = Get("sound.wav");
+    EXPECT_EQ(take != earlier_take, is_replaced) << settings.size();
+    if (is_replaced) {
+      EXPECT_GE(Recording(take).Duration(), 1);
+    }
+    EXPECT_EQ(std::filesystem::exists("port") ? Get("port") : ByteBuffer(), port);
+  }
+}
+
 // As the font that FERNOKS_SOUNDFONT names: under any spelling, behind its link, and in a place that holds
 // none yet.
 TEST_F(MidiMachine, NoSettingWritesOntoTheFontThatThePlayerFindsByItself) {

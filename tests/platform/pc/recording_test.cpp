@@ -293,4 +293,26 @@ TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
   }
 }
 
+// The music left by FERNOKS_MIDI, so the recording holds nothing but silence, which would take the earlier
+// take's place.
+TEST_F(RecordingRule, MusicSentToFernoksMidiLeavesTheEarlierTakeAndSaysWhy) {
+  const Words commands[] = {{"orgalin", "a"}, {"harvex", "a", "a.mt"}, {"rondak"}};
+  for (const Words& command : commands) {
+    const std::string path = Outside("take.wav");
+    Put(path, kEarlierTake);
+    std::filesystem::remove("out.mid");
+    const Outcome outcome = Run(
+        command, {.environment = {
+                      {"FERNOKS_AUDIO", path}, {"FERNOKS_MIDI", "out.mid"}, {"FERNOKS_KEYS", "1=esc 2=q"}}});
+    const std::string line = testing::PrintToString(command) + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, 0) << line;
+    EXPECT_EQ(Get(path), kEarlierTake) << line;
+    EXPECT_THAT(outcome.err, HasSubstr("Die Aufnahme ist stumm, denn die Musik ging an FERNOKS_MIDI=out.mid; "
+                                       "FERNOKS_AUDIO=" +
+                                       path + " bleibt, wie es war.\n"))
+        << line;
+    EXPECT_THAT(AsText(Get("out.mid")), HasSubstr("\x90")) << line;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,13 @@ namespace {
 constexpr Ticks kBlockTime = 10ms;
 constexpr Ticks kLongestRingOut = 500ms;
 
+// What the file of a setting holds, as a refusal names it.
+std::string_view OutletWord(std::string_view setting) {
+  if (setting == "FERNOKS_TRACE") return "Das Protokoll";
+  if (setting == "FERNOKS_MIDI") return "Die MIDI-Datei";
+  return "Die Aufnahme";
+}
+
 }  // namespace
 
 class Machine::Heartbeat : public Device {
@@ -88,7 +95,8 @@ void Machine::RefuseRecordingOnto(const Path& file, const Path& bank) {
 // The trace of what happened until then would take the input's place as the program ends.
 void Machine::RefuseOutletOnAnInput(std::string_view setting) {
   if (trace_) trace_->Drop();
-  RefuseSetting(setting, "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+  RefuseSetting(
+      setting, Concat(OutletWord(setting), " würde eine Datei ersetzen, die das Programm spielt oder liest"));
 }
 
 bool Machine::RecordsOnto(const Path& file) const {

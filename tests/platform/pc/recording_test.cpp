@@ -315,4 +315,19 @@ TEST_F(RecordingRule, MusicSentToFernoksMidiLeavesTheEarlierTakeAndSaysWhy) {
   }
 }
 
+// Each setting in its own words: the recording, the trace, the MIDI file.
+TEST_F(RecordingRule, ARefusalNamesWhatTheSettingWouldWrite) {
+  const std::pair<std::string, std::string> cases[] = {{"FERNOKS_AUDIO", "Die Aufnahme"},
+                                                       {"FERNOKS_TRACE", "Das Protokoll"},
+                                                       {"FERNOKS_MIDI", "Die MIDI-Datei"}};
+  for (const auto& [setting, word] : cases) {
+    RunOptions options = {.environment = {{setting, "A.WAV"}}};
+    options.environment.insert({"FERNOKS_AUDIO", "none"});
+    const Outcome outcome = Run({"zirpon", "a"}, options);
+    EXPECT_EQ(outcome.exit_code, 1) << setting;
+    EXPECT_EQ(outcome.err, setting + "=A.WAV ist nicht verwendbar: " + word +
+                               " würde eine Datei ersetzen, die das Programm spielt oder liest.\n");
+  }
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ class SettingFile {
 
   bool Replaces(const Path& file) const { return file_ && file_->Replaces(file); }
   bool ReplacesAnInput() const { return file_ && file_->ReplacesAnInput(); }
+  bool WritesDirectly() const { return file_ && file_->WritesDirectly(); }
 
  private:
   std::optional<OutputFile> file_;

@@ -51,7 +51,7 @@ void WavRecorder::Play(std::span<const int16_t> samples) {
 }
 
 // A recording that holds not one sample frame replaces nothing, nor does one of silence where the music went
-// elsewhere. One that a full disk cuts off is kept up to
+// elsewhere; a device or pipe has had it as it came. One that a full disk cuts off is kept up to
 // its last whole frame, as one that a signal cuts off.
 void WavRecorder::Finish() {
   uint64_t data_length = data_length_;
@@ -59,7 +59,7 @@ void WavRecorder::Finish() {
     data_length = *reached < kHeadSize ? 0 : (*reached - kHeadSize) / kBytesPerFrame * kBytesPerFrame;
   }
   if (!SettingFile::IsKept() || data_length == 0) return file_.Drop();
-  if (!holds_sound_ && music_destination_) {
+  if (!holds_sound_ && music_destination_ && !file_.WritesDirectly()) {
     WriteErrorLine(Concat("Die Aufnahme ist stumm, denn die Musik ging an ", *music_destination_,
                           "; FERNOKS_AUDIO=", GetEnvironment("FERNOKS_AUDIO"), " bleibt, wie es war."));
     return file_.Drop();

@@ -313,6 +313,12 @@ TEST_F(RecordingRule, MusicSentToFernoksMidiLeavesTheEarlierTakeAndSaysWhy) {
         << line;
     EXPECT_THAT(AsText(Get("out.mid")), HasSubstr("\x90")) << line;
   }
+  // A pipe has had the silence as it came, and gets the whole of it.
+  const Outcome piped = Run({"sh", "-c", "orgalin a | cat >piped.wav"},
+                            {.environment = {{"FERNOKS_AUDIO", "/dev/stdout"}, {"FERNOKS_MIDI", "out.mid"}}});
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_THAT(piped.err, Not(HasSubstr("stumm")));
+  EXPECT_GE(Recording(Get("piped.wav")).Duration(), 0.5);
 }
 
 // Each setting in its own words: the recording, the trace, the MIDI file.

@@ -55,7 +55,10 @@ void Mpu401::Transmit(uint8_t byte) {
 
 // The port is opened, and takes over the pace, only when a program really uses the card.
 MidiPort& Mpu401::Port() {
-  if (!port_) port_.emplace();
+  if (!port_) {
+    port_.emplace();
+    machine_.SendsMusicToMidiPort();
+  }
   machine_.KeepHostTime();
   return *port_;
 }

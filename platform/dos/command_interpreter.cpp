@@ -100,10 +100,11 @@ void CopyFileInto(const Path& file, const Path& directory) {
   if (target.IsSameFile(file) || directory.IsSameFile(file.Parent())) {
     refuse("Datei kann nicht auf sich selbst kopiert werden");
   }
-  if (target.IsSpecialFile()) refuse("Das Ziel ist keine gewöhnliche Datei");
+  if (const auto owner = ReservationOf(target)) refuse(Concat("Ziel von ", *owner));
+  if (!IsLink(target) && target.IsSpecialFile()) refuse("Das Ziel ist keine gewöhnliche Datei");
 
   InputFile input(file);
-  OutputFile output(target);
+  OutputFile output(target, AtALink::Replace);
   ByteBuffer block(kCopyBlockSize);
   while (input.Remaining() > 0) output.Write(input.Read(block));
   if (!HaveSameContent(file, output.FlushToDisk())) refuse("Die Kopie weicht von der Datei ab");

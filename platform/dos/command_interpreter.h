@@ -9,7 +9,9 @@
 void RunShell(Background& background);
 
 // Copies a file into an existing directory, flushes the copy to disk and verifies it before it takes the
-// place of an earlier file. Any failure, a copy onto the file itself too, is a run-time error.
+// place of an earlier file, or of a symbolic link, which it replaces as `mv` does. Any failure, a copy onto
+// the file itself or onto a file reserved for the program's own output (`ReserveFiles`) too, is a run-time
+// error.
 void CopyFileInto(const Path& file, const Path& directory);
 
 // "copy" writes one line, whatever the outcome; "del" writes one only when it fails.

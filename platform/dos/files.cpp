@@ -17,6 +17,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/draft.h"
 #include "platform/dos/runtime.h"
+#include "platform/dos/text.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr mode_t kNewFileMode = 0666;
 
 // The host gives a deleted file's inode to the next new one, so the path is kept to tell the two apart.
 std::map<FileIdentity, Path> files_read;
+
+std::vector<Reservation> reserved_files;
 
 bool WasRead(const Path& path) {
   const auto identity = path.Identity();
@@ -113,6 +116,22 @@ Path BehindLinks(const Path& path) {
   return behind;
 }
 
+bool AreOneFile(const Path& first, const Path& second) {
+  if (first.Exists() || second.Exists()) return first.IsSameFile(second);
+  const Path one = BehindLinks(first);
+  const Path other = BehindLinks(second);
+  return one.Parent().IsSameFile(other.Parent()) && FoldCase(one.Leaf()) == FoldCase(other.Leaf());
+}
+
+void ReserveFiles(std::vector<Reservation> reservations) { reserved_files = std::move(reservations); }
+
+std::optional<std::string> ReservationOf(const Path& file) {
+  for (const auto& [owner, reserved] : reserved_files) {
+    if (AreOneFile(file, reserved)) return owner;
+  }
+  return std::nullopt;
+}
+
 bool CanOpen(const Path& path) { return path.IsRegularFile() && Open(path, O_RDONLY).IsOpen(); }
 
 void EraseFile(const Path& path) {
@@ -171,7 +190,12 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
   }
 }
 
-OutputFile::OutputFile(const Path& target) : target_(target) {
+OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) {
+  // A link has no permissions of its own, and never is an input.
+  if (at_a_link == AtALink::Replace && IsLink(target)) {
+    CreateDraft();
+    return;
+  }
   if (target.Exists() && !target.IsRegularFile()) {
     file_ = OpenSpecialFile(target);
   } else {
@@ -231,7 +255,7 @@ Path OutputFile::FlushToDisk() {
   return draft_ ? draft_->Location() : target_;
 }
 
-bool OutputFile::ReplacesAnInput() const { return draft_ && WasRead(target_); }
+bool OutputFile::ReplacesAnInput() const { return draft_ && !IsLink(target_) && WasRead(target_); }
 
 void OutputFile::Commit() {
   CheckSignals();

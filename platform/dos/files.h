@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/bytes.h"
 #include "platform/dos/descriptor.h"
@@ -20,6 +21,25 @@ bool IsLink(const Path& path);
 
 // Refuses a file that is marked read-only.
 void EraseFile(const Path& path);
+
+// The same file under any spelling or link, or, where neither exists yet, the same name in the same
+// directory, which on DOS does not depend on case.
+bool AreOneFile(const Path& first, const Path& second);
+
+// A file that the program writes as it ends, and what writes it ("FERNOKS_AUDIO").
+struct Reservation {
+  std::string owner;
+  Path file;
+};
+// Names the files that are reserved so, all of them anew. No copy may take their place, since it would be
+// replaced in its turn.
+void ReserveFiles(std::vector<Reservation> reservations);
+// What has reserved that file, by `AreOneFile`.
+std::optional<std::string> ReservationOf(const Path& file);
+
+// What an output does where its target is a symbolic link: write the file behind it, as the settings' files
+// do, or take the link's own place, as `mv` does.
+enum class AtALink { WriteBehind, Replace };
 
 class InputFile {
  public:
@@ -55,7 +75,7 @@ class InputFile {
 // and a file that this program has read is never replaced. Devices and pipes are written directly.
 class OutputFile {
  public:
-  explicit OutputFile(const Path& target);
+  explicit OutputFile(const Path& target, AtALink at_a_link = AtALink::WriteBehind);
   static OutputFile StandardOutput();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "platform/dos/console.h"
 #include "platform/dos/environment.h"
@@ -17,6 +19,12 @@ constexpr size_t kBufferSize = 65536;
 constexpr std::array<std::string_view, 3> kFileSettings = {"FERNOKS_AUDIO", "FERNOKS_TRACE", "FERNOKS_MIDI"};
 // What FERNOKS_AUDIO says for no sound at all, rather than a file.
 constexpr std::string_view kNoSound = "none";
+constexpr std::string_view kFontSetting = "FERNOKS_SOUNDFONT";
+
+// Where the distributions keep their choice of a General MIDI font.
+std::vector<std::string> system_sound_fonts = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                               "/usr/share/sounds/sf3/default-GM.sf3",
+                                               "/usr/share/soundfonts/default.sf2"};
 
 std::optional<Path> FileOf(std::string_view setting) {
   const std::string value = GetEnvironment(setting);
@@ -24,32 +32,31 @@ std::optional<Path> FileOf(std::string_view setting) {
   return Path(value);
 }
 
-// The same file under any spelling or link, or, where neither exists yet, the same name in the same
-// directory, which on DOS does not depend on case. A device such as /dev/null takes each write as it
-// comes, and may serve both.
-bool AreOneFile(const Path& first, const Path& second) {
+// A device such as /dev/null takes each write as it comes, and may serve both.
+bool ShareAFile(const Path& first, const Path& second) {
   struct stat status = {};
-  if (first.Exists() || second.Exists()) {
-    return first.IsSameFile(second) && stat(first.Host().c_str(), &status) == 0 && !S_ISCHR(status.st_mode);
-  }
-  const Path one = BehindLinks(first);
-  const Path other = BehindLinks(second);
-  return one.Parent().IsSameFile(other.Parent()) && FoldCase(one.Leaf()) == FoldCase(other.Leaf());
+  return AreOneFile(first, second) && !(stat(first.Host().c_str(), &status) == 0 && S_ISCHR(status.st_mode));
 }
 
 // Nor is it the sound font or standard input, which the program reads.
 void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
   for (const std::string_view other : kFileSettings) {
     const auto file = other == setting ? std::nullopt : FileOf(other);
-    if (file && AreOneFile(path, *file)) {
+    if (file && ShareAFile(path, *file)) {
       RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", other, "=", GetEnvironment(other)));
     }
   }
-  const std::string font = GetEnvironment("FERNOKS_SOUNDFONT");
-  if (!font.empty() && AreOneFile(path, Path(font))) {
-    RefuseSetting(setting, Concat("Dieselbe Datei nennt auch FERNOKS_SOUNDFONT=", font));
+  const std::string font = GetEnvironment(kFontSetting);
+  if (!font.empty() && ShareAFile(path, Path(font))) {
+    RefuseSetting(setting, Concat("Dieselbe Datei nennt auch ", kFontSetting, "=", font));
   }
-  if (AreOneFile(path, Path::OnHost("/dev/stdin"))) {
+  for (const Path& system_font : font.empty() ? SystemSoundFonts() : std::vector<Path>()) {
+    if (ShareAFile(path, system_font)) {
+      RefuseSetting(setting, Concat("Dieselbe Datei ist der SoundFont ", system_font.Host(),
+                                    ", den ein MIDI-Spieler lädt"));
+    }
+  }
+  if (ShareAFile(path, Path::OnHost("/dev/stdin"))) {
     RefuseSetting(setting, "Dieselbe Datei liest das Programm als Standardeingabe");
   }
 }
@@ -58,9 +65,25 @@ void RefuseAFileOfAnotherSetting(std::string_view setting, const Path& path) {
 
 std::optional<std::string_view> SettingThatWritesOnto(const Path& file) {
   for (const std::string_view setting : kFileSettings) {
-    if (const auto written = FileOf(setting); written && AreOneFile(*written, file)) return setting;
+    if (const auto written = FileOf(setting); written && ShareAFile(*written, file)) return setting;
   }
   return std::nullopt;
+}
+
+std::vector<Path> SystemSoundFonts() {
+  std::vector<Path> fonts;
+  std::ranges::transform(system_sound_fonts, std::back_inserter(fonts), Path::OnHost);
+  return fonts;
+}
+
+void LookForSystemSoundFontsIn(std::vector<std::string> places) { system_sound_fonts = std::move(places); }
+
+void ReserveFilesOfSettings() {
+  std::vector<Reservation> reservations;
+  for (const std::string_view setting : kFileSettings) {
+    if (auto file = FileOf(setting)) reservations.push_back({std::string(setting), std::move(*file)});
+  }
+  ReserveFiles(std::move(reservations));
 }
 
 SettingFile::SettingFile(std::string_view setting) {

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/files.h"
 
 // Which of the settings that name a file to write, FERNOKS_AUDIO, FERNOKS_TRACE and FERNOKS_MIDI, names that
 // file, under any spelling or link.
 std::optional<std::string_view> SettingThatWritesOnto(const Path& file);
+// Where a MIDI player looks for the system's General MIDI font when FERNOKS_SOUNDFONT is unset, in this
+// order. Each of them is an input of the program, as the named font is.
+std::vector<Path> SystemSoundFonts();
+// For a test, which cannot put a font into the system's folders.
+void LookForSystemSoundFontsIn(std::vector<std::string> places);
+
+// Tells the file layer that those files are not to be copied onto (`ReserveFiles`).
+void ReserveFilesOfSettings();
 
 // The file that a FERNOKS_ setting names, buffered. After a failed write, which ends the program, it takes
 // nothing more, so that the exit procedures can do their work; the earlier file of its name then stays.
@@ -36,6 +46,7 @@ class SettingFile {
 
   bool Replaces(const Path& file) const { return file_ && file_->Replaces(file); }
   bool ReplacesAnInput() const { return file_ && file_->ReplacesAnInput(); }
+  bool WritesDirectly() const { return file_ && file_->WritesDirectly(); }
 
  private:
   std::optional<OutputFile> file_;

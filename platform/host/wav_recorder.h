@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/host/setting_file.h"
 #include "platform/host/sound_output.h"
 
@@ -17,8 +20,14 @@ class WavRecorder : public SoundOutput {
   bool Replaces(const Path& file) const { return file_.Replaces(file); }
   bool ReplacesAnInput() const { return file_.ReplacesAnInput(); }
 
+  // Where the music leaves for `destination` rather than for the mixer, a recording of nothing but silence
+  // takes no earlier file's place, and a line on standard error says why.
+  void KeepOnlyWithSound(std::string destination) { music_destination_ = std::move(destination); }
+
  private:
   SettingFile file_;
   ByteBuffer block_;
   uint64_t data_length_ = 0;
+  bool holds_sound_ = false;
+  std::optional<std::string> music_destination_;
 };

@@ -15,6 +15,13 @@ namespace {
 constexpr Ticks kBlockTime = 10ms;
 constexpr Ticks kLongestRingOut = 500ms;
 
+// What the file of a setting holds, as a refusal names it.
+std::string_view OutletWord(std::string_view setting) {
+  if (setting == "FERNOKS_TRACE") return "Das Protokoll";
+  if (setting == "FERNOKS_MIDI") return "Die MIDI-Datei";
+  return "Die Aufnahme";
+}
+
 }  // namespace
 
 class Machine::Heartbeat : public Device {
@@ -55,6 +62,7 @@ Machine::Machine(Outlets outlets) : outlets_(outlets) {
 
 void Machine::OpenOutlets() {
   SettingFile::KeepNothingYet();
+  ReserveFilesOfSettings();
   if (!GetEnvironment("FERNOKS_TRACE").empty()) trace_.emplace("FERNOKS_TRACE");
   const std::string audio = GetEnvironment("FERNOKS_AUDIO");
   wants_real_time_ = audio.empty();
@@ -87,11 +95,16 @@ void Machine::RefuseRecordingOnto(const Path& file, const Path& bank) {
 // The trace of what happened until then would take the input's place as the program ends.
 void Machine::RefuseOutletOnAnInput(std::string_view setting) {
   if (trace_) trace_->Drop();
-  RefuseSetting(setting, "Die Aufnahme würde eine Datei ersetzen, die das Programm spielt oder liest");
+  RefuseSetting(
+      setting, Concat(OutletWord(setting), " würde eine Datei ersetzen, die das Programm spielt oder liest"));
 }
 
 bool Machine::RecordsOnto(const Path& file) const {
   return UsesSettings() && SettingThatWritesOnto(file).has_value();
+}
+
+void Machine::SendsMusicToMidiPort() {
+  if (recorder_) recorder_->KeepOnlyWithSound(Concat("FERNOKS_MIDI=", GetEnvironment("FERNOKS_MIDI")));
 }
 
 void Machine::ConnectSoundCard(Device& card, uint16_t first_port, int count) {

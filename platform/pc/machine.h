@@ -65,6 +65,10 @@ class Machine : public Bus, public Background {
   // Whether the recording, the trace or the MIDI file would replace that file. A walk passes over it.
   bool RecordsOnto(const Path& file) const;
 
+  // The MPU-401 calls this as its music begins to leave for FERNOKS_MIDI rather than for the mixer. A
+  // recording that holds nothing but silence then leaves an earlier file of its name as it was.
+  void SendsMusicToMidiPort();
+
   // For a device whose output leaves at once, not through the mixer: waits until the host's clock has reached
   // the machine's. From the first call on, that clock sets the pace in place of a sound device. Does nothing
   // where FERNOKS_AUDIO asks for the fast clock.

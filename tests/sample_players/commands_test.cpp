@@ -6,6 +6,7 @@
 namespace {
 
 const ByteBuffer kWav = Wav(Tone(500, 10000, 1000), 10000);
+const ByteBuffer kVoc = Voc(VocSound(Tone(500, 10000, 1000)));
 
 class SamplePlayers : public PlayerTest {
  protected:
@@ -98,6 +99,72 @@ TEST_F(SamplePlayers, KeepAFileThatCouldNotBeMoved) {
   EXPECT_THAT(Files(Outside("tmp")), IsEmpty());
   EXPECT_EQ(Run({"tolvan"}, {.input = "x"}).exit_code, 100);
   EXPECT_THAT(Files(), ElementsAre("a.voc"));
+}
+
+// The recording would replace what the key put there, and the file would be nowhere.
+TEST_F(SamplePlayers, NeverCopyOrMoveOntoTheirOwnOutputs) {
+  const struct {
+    Words command;
+    const char* setting;
+    std::string value;
+    // An earlier take in the destination, which the setting names through a link.
+    void (*earlier_take)(const std::filesystem::path&, const std::filesystem::path&);
+  } cases[] = {
+      {{"welmar"}, "FERNOKS_AUDIO", Outside("tmp/a.wav"), nullptr},
+      {{"welmar", "-dsub"}, "FERNOKS_AUDIO", "SUB/A.WAV", nullptr},
+      {{"welmar"}, "FERNOKS_AUDIO", "take.wav", std::filesystem::create_symlink},
+      {{"welmar"}, "FERNOKS_AUDIO", "take.wav", std::filesystem::create_hard_link},
+      {{"welmar"}, "FERNOKS_TRACE", Outside("tmp/A.WAV"), nullptr},
+      {{"welmar"}, "FERNOKS_MIDI", Outside("tmp/a.wav"), nullptr},
+  };
+  for (const auto& [command, setting, value, earlier_take] : cases) {
+    Clear();
+    std::filesystem::remove_all(Outside("tmp/a.wav"));
+    Put("a.wav", kWav);
+    Put("a.voc", kVoc);
+    std::filesystem::create_directory("sub");
+    if (earlier_take) {
+      Put(Outside("tmp/a.wav"), Noise(100));
+      earlier_take(Outside("tmp/a.wav"), "take.wav");
+    }
+    const Outcome run = Run(command, {.input = "m", .environment = {{setting, value}}});
+    EXPECT_EQ(run.exit_code, 0) << setting << "=" << value;
+    EXPECT_THAT(Body(run),
+                StartsWith(std::string("A.WAV            1044 Nicht kopiert: Ziel von ") + setting))
+        << value;
+    EXPECT_EQ(Get("a.wav"), kWav) << setting << "=" << value;
+  }
+  const Outcome beside =
+      Run({"tolvan"}, {.input = "c", .environment = {{"FERNOKS_AUDIO", Outside("tmp/b.voc")}}});
+  EXPECT_THAT(beside.out, HasSubstr("1 Datei(en) kopiert"));
+  EXPECT_EQ(Get(Outside("tmp/a.voc")), kVoc);
+}
+
+// As `mv` does: the link's own place, not the file that it leads to, which is the next of the row.
+TEST_F(SamplePlayers, ReplaceALinkInTheDestinationRatherThanWriteThroughIt) {
+  const ByteBuffer other = Wav(Tone(800, 10000, 1000), 10000);
+  for (const char* key : {"m", "c"}) {
+    Clear();
+    std::filesystem::remove_all(Outside("tmp/a.wav"));
+    Put("a.wav", kWav);
+    Put("b.wav", other);
+    std::filesystem::create_symlink(std::filesystem::current_path() / "b.wav", Outside("tmp/a.wav"));
+    const Outcome run = Run({"welmar"}, {.input = std::string(key) + " "});
+    EXPECT_THAT(run.out, HasSubstr("1 Datei(en) kopiert")) << key;
+    EXPECT_FALSE(std::filesystem::is_symlink(Outside("tmp/a.wav"))) << key;
+    EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav) << key;
+    EXPECT_EQ(Get("b.wav"), other) << key;
+    EXPECT_EQ(std::filesystem::exists("a.wav"), key == std::string("c"));
+  }
+  std::filesystem::remove(Outside("tmp/a.wav"));
+  std::filesystem::create_symlink("/dev/null", Outside("tmp/a.wav"));
+  EXPECT_THAT(Run({"welmar"}, {.input = "c"}).out, HasSubstr("1 Datei(en) kopiert"));
+  EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav);
+  // A link to a file that the walk has played is no input of its own.
+  std::filesystem::create_symlink(std::filesystem::current_path() / "a.wav", Outside("tmp/b.wav"));
+  EXPECT_THAT(Run({"welmar"}, {.input = " c"}).out, EndsWith("1 Datei(en) kopiert\n"));
+  EXPECT_EQ(Get(Outside("tmp/b.wav")), other);
+  EXPECT_EQ(Get("a.wav"), kWav);
 }
 
 TEST_F(SamplePlayers, ShowTheLineAgainAfterShellHelpAndVersion) {

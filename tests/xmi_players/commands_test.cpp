@@ -175,6 +175,13 @@ TEST_F(XmiPlayers, CopyAndDeleteHarmNothingElse) {
             "A.XMI         74 Sicher löschen? ja. -> Disk Error! \nB.XMI         74 -> Disk Error! \n");
   EXPECT_EQ(Get("b.xmi"), kXmi);
   EXPECT_THAT(Files(), ElementsAre("a.ad", "a.xmi", "b.xmi", "out"));
+
+  // The trace would take the copy's place as the program ends.
+  std::filesystem::create_directory("traced");
+  EXPECT_THAT(Body({"lauvix", "traced"}, "0.1=c", {.environment = {{"FERNOKS_TRACE", "traced/A.XMI"}}}),
+              StartsWith("A.XMI         74 -> Disk Error! \n"));
+  EXPECT_THAT(Files("traced"), ElementsAre("A.XMI"));
+  EXPECT_NE(Get("traced/A.XMI"), kXmi);
 }
 
 TEST(TimeLimit, OutlastsMidnight) {

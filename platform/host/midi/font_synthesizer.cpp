@@ -9,16 +9,13 @@
 #include "platform/dos/runtime.h"
 #include "platform/dos/text.h"
 #include "platform/host/midi/midi_parser.h"
+#include "platform/host/setting_file.h"
 #include "platform/host/sound_output.h"
 #include "platform/host/ticks.h"
 
 namespace {
 
 constexpr std::string_view kFontSetting = "FERNOKS_SOUNDFONT";
-// Where the distributions keep their choice of a General MIDI font.
-constexpr const char* kSystemFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
-                                        "/usr/share/sounds/sf3/default-GM.sf3",
-                                        "/usr/share/soundfonts/default.sf2"};
 
 // Leaves room for a full band at full volume.
 constexpr double kGain = 0.25;
@@ -58,8 +55,8 @@ void LoadChosenFont(fluid_synth_t* synth, const Path& font) {
 }
 
 void LoadSystemFont(fluid_synth_t* synth) {
-  for (const char* const font : kSystemFonts) {
-    if (LoadFont(synth, Path::OnHost(font))) return;
+  for (const Path& font : SystemSoundFonts()) {
+    if (LoadFont(synth, font)) return;
   }
   HaltWithReport(1, Concat("Kein General-MIDI-SoundFont gefunden. Mit ", kFontSetting,
                            "=datei.sf2 kann einer angegeben werden."));

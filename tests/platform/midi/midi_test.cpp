@@ -2,6 +2,7 @@
 
 #include "platform/devices/mpu401.h"
 #include "platform/devices/synthesizer.h"
+#include "platform/host/setting_file.h"
 #include "tests/support/player_test.h"
 
 using namespace std::chrono_literals;
@@ -148,4 +149,83 @@ TEST_F(MidiMachine, TheSynthesizerByItselfIgnoresThePortAndRestsWhenItsNotesHave
   EXPECT_NEAR(Recording(Get("sound.wav")).Pitch(0.1, 1, 300, 600), 440, 4);
   // A port that got no byte leaves no file.
   EXPECT_FALSE(std::filesystem::exists("port"));
+}
+
+// A recording holds no sound where the music went to FERNOKS_MIDI, and leaves the earlier take then; but a
+// driver may sound through the mixer all the same, and a run without the port records its silence too.
+TEST_F(MidiMachine, ASilentRecordingReplacesNoTakeWhereTheMusicWentToThePort) {
+  const ByteBuffer earlier_take = AsBytes("earlier take");
+  const auto to_port = [](Machine& machine) {
+    Send(machine, kFluteA);
+    machine.Wait(1s);
+  };
+  const auto by_synthesizer = [](Machine& machine) {
+    machine.Install<Synthesizer>().Receive(kFluteA);
+    machine.Wait(1s);
+  };
+  const auto silence = [](Machine& machine) { machine.Wait(1s); };
+  const ByteBuffer sent = kFluteA + ByteBuffer{0x80, 69, 0};
+  const struct {
+    std::map<std::string, std::string> settings;
+    std::function<void(Machine&)> play;
+    bool is_replaced;
+    ByteBuffer port;
+  } cases[] = {
+      {{{"FERNOKS_AUDIO", "sound.wav"}, {"FERNOKS_MIDI", "port"}}, to_port, false, sent},
+      {{{"FERNOKS_AUDIO", "sound.wav"}, {"FERNOKS_MIDI", "port"}}, by_synthesizer, true, {}},
+      {{{"FERNOKS_AUDIO", "sound.wav"}}, silence, true, {}},
+  };
+  for (const auto& [settings, play, is_replaced, port] : cases) {
+    Put("sound.wav", earlier_take);
+    std::filesystem::remove("port");
+    EXPECT_EQ(RunWith(settings, play), 0);
+    const ByteBuffer take = Get("sound.wav");
+    EXPECT_EQ(take != earlier_take, is_replaced) << settings.size();
+    if (is_replaced) {
+      EXPECT_GE(Recording(take).Duration(), 1);
+    }
+    EXPECT_EQ(std::filesystem::exists("port") ? Get("port") : ByteBuffer(), port);
+  }
+}
+
+// As the font that FERNOKS_SOUNDFONT names: under any spelling, behind its link, and in a place that holds
+// none yet.
+TEST_F(MidiMachine, NoSettingWritesOntoTheFontThatThePlayerFindsByItself) {
+  std::vector<std::string> system_places;
+  for (const Path& font : SystemSoundFonts()) system_places.push_back(font.Host());
+  const auto font =
+      std::ranges::find_if(system_places, [](const auto& place) { return std::filesystem::exists(place); });
+  ASSERT_NE(font, system_places.end());
+  std::filesystem::create_directory("fonts");
+  std::filesystem::copy_file(*font, "fonts/gm.sf2");
+  std::filesystem::create_symlink("gm.sf2", "fonts/default-GM.sf2");
+  const ByteBuffer font_bytes = Get("fonts/gm.sf2");
+  LookForSystemSoundFontsIn({"fonts/none.sf2", "fonts/default-GM.sf2"});
+
+  const auto flute = [](Machine& machine) {
+    Send(machine, kFluteA);
+    machine.Wait(1s);
+  };
+  const struct {
+    std::string setting, file;
+    int exit_code;
+  } cases[] = {
+      {"FERNOKS_AUDIO", "fonts/default-GM.sf2", 1}, {"FERNOKS_AUDIO", "FONTS/GM.SF2", 1},
+      {"FERNOKS_TRACE", "fonts/gm.sf2", 1},         {"FERNOKS_MIDI", "fonts/default-GM.sf2", 1},
+      {"FERNOKS_AUDIO", "fonts/none.sf2", 1},       {"FERNOKS_AUDIO", "sound.wav", 0},
+  };
+  for (const auto& [setting, file, exit_code] : cases) {
+    std::map<std::string, std::string> settings = {{setting, file}};
+    settings.insert({"FERNOKS_AUDIO", "none"});
+    EXPECT_EQ(RunWith(settings, flute), exit_code) << setting << "=" << file;
+    EXPECT_EQ(Get("fonts/gm.sf2"), font_bytes) << setting << "=" << file;
+    EXPECT_TRUE(std::filesystem::is_symlink("fonts/default-GM.sf2")) << setting << "=" << file;
+    EXPECT_FALSE(std::filesystem::exists("fonts/none.sf2")) << setting << "=" << file;
+  }
+  EXPECT_NEAR(Recording(Get("sound.wav")).Pitch(0.1, 1, 300, 600), 440, 4);
+
+  // The player looks where the others do.
+  LookForSystemSoundFontsIn({"fonts/none.sf2"});
+  EXPECT_EQ(RunWith({{"FERNOKS_AUDIO", "sound.wav"}}, flute), 1);
+  LookForSystemSoundFontsIn(system_places);
 }

@@ -293,4 +293,47 @@ TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
   }
 }
 
+// The music left by FERNOKS_MIDI, so the recording holds nothing but silence, which would take the earlier
+// take's place.
+TEST_F(RecordingRule, MusicSentToFernoksMidiLeavesTheEarlierTakeAndSaysWhy) {
+  const Words commands[] = {{"orgalin", "a"}, {"harvex", "a", "a.mt"}, {"rondak"}};
+  for (const Words& command : commands) {
+    const std::string path = Outside("take.wav");
+    Put(path, kEarlierTake);
+    std::filesystem::remove("out.mid");
+    const Outcome outcome = Run(
+        command, {.environment = {
+                      {"FERNOKS_AUDIO", path}, {"FERNOKS_MIDI", "out.mid"}, {"FERNOKS_KEYS", "1=esc 2=q"}}});
+    const std::string line = testing::PrintToString(command) + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, 0) << line;
+    EXPECT_EQ(Get(path), kEarlierTake) << line;
+    EXPECT_THAT(outcome.err, HasSubstr("Die Aufnahme ist stumm, denn die Musik ging an FERNOKS_MIDI=out.mid; "
+                                       "FERNOKS_AUDIO=" +
+                                       path + " bleibt, wie es war.\n"))
+        << line;
+    EXPECT_THAT(AsText(Get("out.mid")), HasSubstr("\x90")) << line;
+  }
+  // A pipe has had the silence as it came, and gets the whole of it.
+  const Outcome piped = Run({"sh", "-c", "orgalin a | cat >piped.wav"},
+                            {.environment = {{"FERNOKS_AUDIO", "/dev/stdout"}, {"FERNOKS_MIDI", "out.mid"}}});
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_THAT(piped.err, Not(HasSubstr("stumm")));
+  EXPECT_GE(Recording(Get("piped.wav")).Duration(), 0.5);
+}
+
+// Each setting in its own words: the recording, the trace, the MIDI file.
+TEST_F(RecordingRule, ARefusalNamesWhatTheSettingWouldWrite) {
+  const std::pair<std::string, std::string> cases[] = {{"FERNOKS_AUDIO", "Die Aufnahme"},
+                                                       {"FERNOKS_TRACE", "Das Protokoll"},
+                                                       {"FERNOKS_MIDI", "Die MIDI-Datei"}};
+  for (const auto& [setting, word] : cases) {
+    RunOptions options = {.environment = {{setting, "A.WAV"}}};
+    options.environment.insert({"FERNOKS_AUDIO", "none"});
+    const Outcome outcome = Run({"zirpon", "a"}, options);
+    EXPECT_EQ(outcome.exit_code, 1) << setting;
+    EXPECT_EQ(outcome.err, setting + "=A.WAV ist nicht verwendbar: " + word +
+                               " würde eine Datei ersetzen, die das Programm spielt oder liest.\n");
+  }
+}
+
 }  // namespace

@@ -84,6 +84,13 @@ TargetFile TargetFileOf(const Path& target) {
 
 bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
 
+// Whether a plan reads the file or writes it.
+bool TouchesFile(const std::vector<Job>& jobs, const Path& file) {
+  return std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+    return job.source.path.IsSameFile(file) || (WritesFile(job) && job.target.IsSameFile(file));
+  });
+}
+
 std::set<TargetFile> FilesWritten(const std::vector<Job>& jobs) {
   std::set<TargetFile> files;
   for (const Job& job : jobs) {
@@ -97,6 +104,8 @@ struct TypedPlan {
   std::set<TargetFile> files;
   // How to write the output's name so that the line is read as typed; empty where that cannot be had.
   std::string spelling;
+  // The existing file of the tool's output kind that the typed reading names for its output.
+  std::optional<Path> existing_output;
 };
 
 struct BatchRun {
@@ -204,6 +213,22 @@ struct BatchRun {
     const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
     const std::string names = Concat("Die Namen sind, was die Shell aus ", texts.made_of, " macht");
     if (jobs.empty()) Refuse(kFailedFile, "Fehler: ", names, ", und ", texts.none_found, ".\n", how);
+    const std::string quote_it =
+        Concat("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
+    // Typed, the line replaces a file of the kind that the tool writes, which the wildcard leaves alone:
+    // either reading may be the one meant, so neither is taken.
+    if (other.existing_output && !TouchesFile(jobs, *other.existing_output)) {
+      for (Job& job : jobs) {
+        if (WritesFile(job) || job.to_standard_output) {
+          job.refusal = Refusal::TypedOutputWithheld;
+          job.written_as = other.existing_output->Host();
+        }
+      }
+      Convert(jobs);
+      Write(names, ", oder die vorhandene Datei ", other.existing_output->Host(),
+            " ist als Zieldatei gemeint.\n", how, quote_it);
+      return false;
+    }
     bool withheld = false;
     for (Job& job : jobs) {
       if (!WritesFile(job) || !job.target.Exists()) continue;
@@ -222,8 +247,7 @@ struct BatchRun {
         if (WritesFile(job)) job.refusal = Refusal::OtherWithheld;
       }
       Convert(jobs);
-      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how,
-            "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
+      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how, quote_it);
       return false;
     }
     const bool alike = FilesWritten(jobs) == other.files;
@@ -243,7 +267,14 @@ struct BatchRun {
     const auto spelling = names_an_output ? OutputSpelling(typed.output_name, converter.output_extension,
                                                            PathsOf(typed.sources))
                                           : std::nullopt;
-    return {FilesWritten(jobs), spelling.value_or("")};
+    std::optional<Path> existing_output;
+    if (spelling && !IsFolderName(typed.output_name, converter.output_extension)) {
+      const Path target = NamedOutput(typed.output_name, converter.output_extension);
+      if (target.IsRegularFile() && ExtensionIs(target.Host(), converter.output_extension)) {
+        existing_output = target;
+      }
+    }
+    return {FilesWritten(jobs), spelling.value_or(""), existing_output};
   }
 };
 
@@ -336,6 +367,8 @@ std::string Job::RefusalText() const {
     case Refusal::Withheld:
       return Concat("Fehler: Die Zieldatei ", target.Host(), " gibt es schon und wird nicht ersetzt.");
     case Refusal::OtherWithheld: return "Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.";
+    case Refusal::TypedOutputWithheld:
+      return Concat("Fehler: Nicht umgewandelt, da auch ", written_as, " die Zieldatei sein kann.");
   }
   return "";
 }

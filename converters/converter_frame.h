@@ -78,8 +78,9 @@ std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::strin
 
 // Why a file of a batch is left alone.
 // Withheld: the target exists, and only one reading of the line would write it; OtherWithheld: not converted
-// because of that.
-enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld };
+// because of that. TypedOutputWithheld: not converted, since the names typed one by one would replace the
+// existing file `written_as`, which the wildcard leaves alone.
+enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld, TypedOutputWithheld };
 
 struct Job {
   DirectoryEntry source;
@@ -87,7 +88,8 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
-  std::string written_as;  // WrittenBefore: the name under which that file is an earlier output.
+  std::string
+      written_as;  // WrittenBefore: the name under which that file is an earlier output; or the typed output.
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;

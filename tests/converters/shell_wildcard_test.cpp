@@ -18,6 +18,7 @@ struct BatchTool {
   const char* output_extension;
   ByteBuffer input;
   const char* options = "";
+  bool reads_its_output = false;  // Whether its inputs may be of the kind that it writes.
 };
 
 // An earlier run's output, unlike any that a conversion makes.
@@ -31,9 +32,9 @@ const BatchTool kBatchTools[] = {
     {"fenrow2", ".vmf", ".wav", {8, 0x80, 0xFF}},
     {"wimbrel", ".vac", ".wav", Noise(8)},
     {"grendal", ".pcm", ".wav", Schleichfahrt(22050, 4) + Noise(4)},
-    {"tirvan", ".w16", ".wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
-    {"gaspel", ".wst", ".wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
-    {"dormek", ".r16", ".raw", Noise(8)},
+    {"tirvan", ".w16", ".wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16), "", true},
+    {"gaspel", ".wst", ".wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2), "", true},
+    {"dormek", ".r16", ".raw", Noise(8), "", true},
     {"karnel", ".dwd", ".snd", DiamondWare(8000, 4) + Noise(4)},
     {"bremix", ".pcm", ".VOC", GamePcm(0, 8000, Noise(4))},
     {"pelvor", "", ".snd", Noise(8), " -r8000"},
@@ -67,8 +68,16 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   const std::string other = in == ".wav" ? ".txt" : ".wav";
   const std::string listed = in.empty() ? ".raw" : in;
   const std::string command = std::string(tool.program) + " ";
+  // A file of the output's kind that sorts last is what the names typed one by one would replace, and the
+  // wildcard leaves it alone: neither reading is taken.
+  const bool stray_output = Lower(other) == Lower(out);
+  const std::string quote_it = "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*'\n";
   std::vector<Line> lines = {
-      {{{"a" + in, tool.input}, {"zz" + other, Noise(9)}}, command + "*" + tool.options, {"a" + out}},
+      {{{"a" + in, tool.input}, {"zz" + other, Noise(9)}},
+       command + "*" + tool.options,
+       stray_output ? std::set<std::string>{} : std::set<std::string>{"a" + out},
+       stray_output ? 2 : 0,
+       stray_output ? quote_it : ""},
       {{{"x" + in, tool.input}, {"aa" + other, Noise(9)}}, command + "*" + tool.options, {"x" + out}},
       {{{"X" + Upper(in), tool.input}, {"AA" + Upper(other), Noise(9)}},
        command + "*" + tool.options,
@@ -83,19 +92,23 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   // A dot name is what bash's dotglob makes of "*" too. A tool that takes names without an extension finds
   // none among them.
   const bool takes_listed = !in.empty();
-  lines.push_back({{{".x" + listed, tool.input}, {"a" + other, Noise(9)}},
-                   "bash -O dotglob -c '" + command + "*" + tool.options + "'",
-                   takes_listed ? std::set<std::string>{".x" + out} : std::set<std::string>{},
-                   takes_listed ? 0 : 2});
+  lines.push_back(
+      {{{".x" + listed, tool.input}, {"a" + other, Noise(9)}},
+       "bash -O dotglob -c '" + command + "*" + tool.options + "'",
+       takes_listed && !stray_output ? std::set<std::string>{".x" + out} : std::set<std::string>{},
+       takes_listed && !stray_output ? 0 : 2});
   // Bremix has no place for an output name.
   if (tool.program == std::string("bremix")) return lines;
-  // The last name of what the shell made of a second wildcard is no output.
+  // The last name of what the shell made of a second wildcard is no output of the wildcard; where the tool
+  // does not read that kind, the names typed one by one would replace it, so neither reading is taken.
+  const bool writes_apart = takes_listed && !tool.reads_its_output;
   lines.push_back({{{"a" + listed, tool.input},
                     {"b" + listed, tool.input},
                     {"sub/y" + out, kStale},
                     {"sub/z" + out, kStale}},
                    command + "a" + listed + " b" + listed + " sub/*" + tool.options,
-                   {"a" + out, "b" + out}});
+                   writes_apart ? std::set<std::string>{} : std::set<std::string>{"a" + out, "b" + out},
+                   writes_apart ? 2 : 0});
   const std::string named = "out" + Lower(out);
   lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
                    command + "x" + in + " " + named + tool.options,
@@ -103,15 +116,18 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   lines.push_back({{{"x" + in, tool.input}, {"n.txt", Noise(9)}, {"o.txt", Noise(9)}},
                    command + "x" + in + " " + named + tool.options,
                    {named}});
-  // Typed once more beside the first run's output, the line is what the shell makes of "*": the wildcard
-  // writes a new file, and the line says how the output is named.
+  // Typed once more beside the first run's output, the line is also what the shell makes of "*": nothing is
+  // written, and the line says how to name the output apart, which then writes it.
   const std::string how =
       "Soll out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./out" + out + "\n";
   lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
                    command + "in" + listed + " out" + out + tool.options,
-                   takes_listed ? std::set<std::string>{"in" + out} : std::set<std::string>{},
-                   takes_listed ? 0 : 2,
+                   {},
+                   2,
                    how});
+  lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
+                   command + "in" + listed + " ./out" + out + tool.options,
+                   {"out" + out}});
   // Read as the wildcard, the line would write over the current folder's files; read as typed, over
   // sub/out. Neither is written.
   lines.push_back(
@@ -162,7 +178,7 @@ const Line kOtherLines[] = {
     // A link is matched like its file, and converted once.
     {{{"a.sam", Noise(8)}}, "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e", {"a.wav"}},
     // Other shells and settings: zsh's globdots, bash's nocaseglob.
-    {{{".x.sam", Noise(8)}, {"a.wav", kWav}}, "zsh -c 'setopt globdots; bolvek *'", {".x.wav"}},
+    {{{".x.sam", Noise(8)}, {"a.txt", Noise(9)}}, "zsh -c 'setopt globdots; bolvek *'", {".x.wav"}},
     {{{"A.RAW", Noise(8)}, {"a.raw", Noise(9)}, {"n.txt", Noise(9)}},
      "bash -O nocaseglob -c 'quabel *.raw'",
      {"A.sgn", "a.sgn"}},
@@ -247,7 +263,7 @@ const Line kOtherLines[] = {
      1,
      "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
      "Soll out.snd die Zieldatei sein, so mit Verzeichnis angeben: ./out.snd\n"},
-    {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}}, "yorvel x out.snd", {"x.snd"}, 0, "./out.snd\n"},
+    {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}}, "yorvel x out.snd", {}, 2, "./out.snd\n"},
     // A derived output never replaces another input, nor a quoted wildcard's match.
     {{{"x.w16", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}, {"x.wav", kWav}}, "tirvan 'x*.*'", {}, 2},
     {{{"x.sam", Noise(8)}, {"x.wav", kWav}}, "bolvek '*.*'", {}, 2},
@@ -262,7 +278,7 @@ const Line kOtherLines[] = {
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
     // The shell writes no name twice, and matches directories, which a wildcard here does not.
     {{{"x", Noise(8)}, {"out.snd", kStale}}, "frelox x x", {"x.snd"}},
-    {{{"a.sam", Noise(8)}, {"b.wav", kWav}},
+    {{{"a.sam", Noise(8)}, {"b.txt", Noise(9)}},
      "mkdir 0.sam && bolvek *; e=$?; rmdir 0.sam; exit $e",
      {"a.wav"}},
     {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {}, 2},
@@ -405,8 +421,8 @@ const Line kTypedLines[] = {
     // Every spelling that a line offers does what it says when it is typed.
     {{{"in.sam", Noise(8)}, {"my out.wav", kStale}},
      "bolvek in.sam 'my out.wav'",
-     {"in.wav"},
-     0,
+     {},
+     2,
      "Soll my out.wav die Zieldatei sein, so mit Verzeichnis angeben: './my out.wav'\n"},
     {{{"in.sam", Noise(8)}, {"my out.wav", kStale}}, "bolvek in.sam './my out.wav'", {"my out.wav"}},
     {{{"a.sam", Noise(8)}},
@@ -445,19 +461,31 @@ const Line kTypedLines[] = {
      "pelvor '*.raw' out.snd -r8000",
      {"out.snd"}},
     // The shell's names after typed names, behind a switch, or of a second wildcard: the line is also read
-    // with them quoted, so that their last name is no output unless both readings make it one.
+    // with them quoted, so that their last name is no output unless both readings make it one. Where typed
+    // names would replace it, nothing is written.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam sub/*",
-     {"a.wav", "b.wav"},
-     0,
+     {},
+     2,
      "Soll sub/z.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/z.wav\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam ./sub/z.wav",
      {"sub/z.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek *.sam sub/*",
+     {},
+     2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek * sub/*",
+     {},
+     2,
+     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*' 'sub/*.wav'\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek '*' 'sub/*.wav'",
      {"a.wav", "b.wav"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}}, "bolvek * sub/*", {"a.wav", "b.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam b.sam ./sub/z.wav",
+     {"sub/z.wav"}},
     // One name behind the shell's names that is an input as typed is no output of the wildcard.
     {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
      "bolvek sub/*.sam a.sam",
@@ -469,24 +497,26 @@ const Line kTypedLines[] = {
      "tirvan sub/*.wav a.wav",
      {},
      2},
-    {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/z.wav", kStale}},
-     "zsh -c 'bolvek **/*'",
-     {"a.wav"}},
+    {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/z.wav", kStale}}, "zsh -c 'bolvek **/*'", {}, 2},
     {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/b.wav", kStale}},
      "bash -O globstar -c 'bolvek **'",
-     {"a.wav"}},
+     {},
+     2},
     {{{"a.vmf", {8, 0x80, 0xFF}}, {"b.vmf", {8, 0x80, 0xFE}}, {"user.wav", kStale}},
      "fenrow a.vmf -i *",
-     {"a.wav"}},
-    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.wav", kWav16}}, "tirvan a.w16 -s *", {"a.wav"}},
+     {},
+     2},
+    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.wav", kWav16}}, "tirvan a.w16 -s *", {}, 2},
     {{{"a.wst", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
       {"b.wst", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
       {"user.wav", kStale}},
      "gaspel a.wst -s *",
-     {"a.wav"}},
-    {{{"a.r16", Noise(8)}, {"b.r16", Noise(9)}, {"user.raw", kStale}}, "dormek a.r16 -s *", {"a.raw"}},
-    {{{"a.wav", kWav}, {"b.wav", kWav}, {"user.vmf", kStale}}, "sorbek a.wav -x *", {"a.vmf"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.wav", kStale}}, "bolvek a.sam -x *", {"a.wav"}},
+     {},
+     2},
+    {{{"a.r16", Noise(8)}, {"b.r16", Noise(9)}, {"user.raw", kStale}}, "dormek a.r16 -s *", {}, 2},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"user.vmf", kStale}}, "sorbek a.wav -x *", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.wav", kStale}}, "bolvek a.sam -x *", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.txt", kStale}}, "bolvek a.sam -x *", {"a.wav"}},
     // A one-output tool takes no name of a listing for its output, wherever the listing starts, and refuses
     // names that it has no place for.
     {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kWav}, {"w/c.wav", kWav}, {"w/d.wav", kWav}},

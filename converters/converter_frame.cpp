@@ -30,15 +30,6 @@ std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
-std::string ShellWord(const std::string& word) {
-  const auto plain = [](char letter) {
-    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
-           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
-  };
-  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
-}
-
 // The folder that an output name written as one stands for.
 Path OutputFolder(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) ? Path(name) : Path(WithDefaultExtension(name, extension));
@@ -269,7 +260,7 @@ struct BatchRun {
                                           : std::nullopt;
     std::optional<Path> existing_output;
     if (spelling && !IsFolderName(typed.output_name, converter.output_extension)) {
-      const Path target = NamedOutput(typed.output_name, converter.output_extension);
+      const Path target(WithDefaultExtension(typed.output_name, converter.output_extension));
       if (target.IsRegularFile() && ExtensionIs(target.Host(), converter.output_extension)) {
         existing_output = target;
       }
@@ -422,7 +413,7 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     // A name given twice, or a wildcard that matches a file once more under another name.
     if (!planned_sources.insert(source.path.Identity()).second) continue;
     Job job = {source, derived ? DeriveOutputName(source, output_extension, here)
-                               : NamedOutput(explicit_name, output_extension)};
+                               : NamedOutput(explicit_name, output_extension, kFailedFile)};
     const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
     KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
                   onto_input == OntoInput::ToStandardOutput && !appends_to_input);
@@ -458,10 +449,14 @@ std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std:
   return jobs;
 }
 
-Path NamedOutput(const std::string& name, std::string_view extension) {
+Path NamedOutput(const std::string& name, std::string_view extension, int exit_code) {
   const Path as_typed(name);
   if (IsUnmatchedPattern(name)) {
     Refuse(kBadArgument, "Fehler: ", name, " ist ein Platzhalter und nennt keine Zieldatei.\n");
+  }
+  const std::string folder_part = name.substr(0, name.find_last_of("/\\") + 1);
+  if (!folder_part.empty() && !Path(folder_part).IsDirectory()) {
+    Refuse(exit_code, "Fehler: Das Verzeichnis ", folder_part, " gibt es nicht.\n");
   }
   if (IsFolderName(name, extension)) {
     const std::string folder = OutputFolder(name, extension).Host();
@@ -514,8 +509,9 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
   const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
     return listing.First() <= output && output < listing.End();
   });
-  // One of the names was meant for a place that the tool does not have.
-  if (names.size() > places.count && (!places.ignores_more || reaching != listings.end())) {
+  // One of the names was meant for a place that the tool does not have. A tool that leaves such names alone
+  // says so only of a listing in its places, below.
+  if (names.size() > places.count && !places.ignores_more) {
     Refuse(kBadArgument, "Fehler: Zu viele Namen: ", places.tool, " nimmt ", places.meaning, ".\n",
            listings.empty() ? "" : Concat(ShellExpansionText(listings.front()), ".\n"));
   }
@@ -531,15 +527,24 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
          ", und ein Platzhalter nennt keine Zieldatei.\n", how ? Concat(*how, "\n") : "");
 }
 
-void RefuseSpecialInput(const std::string& name, int exit_code) {
+void RefuseSpecialInput(const std::string& name, int exit_code, const InputWords& words) {
   if (Path(name).IsSpecialFile()) {
-    Refuse(exit_code, "Fehler: insoundefile ", name, " ist keine Datei, sondern eine Pipe oder ein Gerät.\n");
+    Refuse(exit_code, words.before, name, " ist keine Datei, sondern eine Pipe oder ein Gerät", words.after);
   }
 }
 
-void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code) {
-  RefuseSpecialInput(typed, exit_code);
-  RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code);
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code,
+                        const InputWords& words) {
+  RefuseSpecialInput(typed, exit_code, words);
+  RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code, words);
+}
+
+std::string ShellWord(const std::string& word) {
+  const auto plain = [](char letter) {
+    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
+           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
+  };
+  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
 }
 
 void RefuseMissingInput(std::string_view message_end) {

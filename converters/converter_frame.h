@@ -131,17 +131,27 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
 std::string ShellExpansionText(const ShellListing& listing);
 
 // Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
-// file names none, nor does a folder: either ends the program.
-Path NamedOutput(const std::string& name, std::string_view extension);
+// file names none, nor does a folder: either ends the program, as a folder that is not there does, with
+// `exit_code`.
+Path NamedOutput(const std::string& name, std::string_view extension, int exit_code = kBadArgument);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);
 std::string OutputOntoInputText(const Path& target);
 [[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
+// How a tool tells of an input that it cannot read: the words before the name and after what is said of it.
+struct InputWords {
+  std::string_view before = "Fehler: insoundefile ";
+  std::string_view after = ".\n";
+};
 // Refuses an input that is a pipe or a device, which a conversion cannot read.
-void RefuseSpecialInput(const std::string& name, int exit_code);
+void RefuseSpecialInput(const std::string& name, int exit_code, const InputWords& words = {});
 // The same for a name that gets `extension` where it has none, as typed and with it: a pipe such as
 // /dev/stdin has none.
-void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code);
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code,
+                        const InputWords& words = {});
+
+// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
+std::string ShellWord(const std::string& word);
 
 // The match's name in a column of 15.
 void BeginStatusLine(const DirectoryEntry& source);

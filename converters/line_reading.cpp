@@ -311,7 +311,8 @@ std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& plac
   if (placed.size() < 2) return std::nullopt;
   const std::string& last = placed.back().name;
   const std::string directory = ShellDirectoryPart(last);
-  if (directory.empty() || directory.starts_with("./") ||
+  // A "." in the directory part, as in "./z.wav" or "/abs/sub/./z.wav", is how a name is given apart.
+  if (directory.empty() || directory.starts_with("./") || directory.find("/./") != std::string::npos ||
       directory == ShellDirectoryPart(placed.end()[-2].name) || HasWildcards(LastComponent(last)) ||
       !Path(last).Exists()) {
     return std::nullopt;

@@ -85,6 +85,6 @@ Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds);
 std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
 
 // A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder other than that of the
-// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name that begins with
-// "./" is given apart and is none.
+// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name with "." for a
+// folder in its directory part ("./z.wav", "/abs/sub/./z.wav") is given apart and is none.
 std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed);

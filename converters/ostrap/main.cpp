@@ -67,7 +67,7 @@ std::string SynName(const Parameters& parameters) {
   std::erase_if(names, [](const std::string& name) { return !ExtensionIs(name, ".syn"); });
   if (names.size() > 1) {
     Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing), ", und Ostrap zerlegt eine Datei.\n",
-           "Eine davon angeben, etwa: ostrap ", names.front(), "\n");
+           "Eine davon angeben, etwa: ostrap ", ShellWord(names.front()), "\n");
   }
   return names.empty() ? WithDefaultExtension(listing->wildcard, ".syn") : names.front();
 }
@@ -76,8 +76,8 @@ void SplitSynToWavs(const Parameters& parameters) {
   StartConverter("Fernoks Ostrap 1.00", kUsage, NeedsUsage(parameters));
   const std::string name = SynName(parameters);
   if (!CanOpen(name)) {
-    RefuseSpecialInput(parameters[1], ".syn", kBadArgument);
-    RefuseSpecialInput(name, kBadArgument);
+    RefuseSpecialInput(parameters[1], ".syn", kBadArgument, kSynInputWords);
+    RefuseSpecialInput(name, kBadArgument, kSynInputWords);
     Refuse(kBadArgument, kSynInputMissing);
   }
   InputFile input(name);

@@ -180,7 +180,7 @@ struct BatchRun {
     }
     for (const std::string& word : switches) add(quoted, ShellWord(word));
     names.insert(names.end(), switches.begin(), switches.end());
-    const Reading wildcard = ReadAsTyped(Parameters(names), Kinds());
+    const Reading wildcard = ReadAsTyped(Parameters(names), Kinds(), NameOrder::Shell);
     const bool derived = wildcard.output_name.empty() || HasWildcards(LastComponent(wildcard.output_name));
     const std::vector<Job> jobs =
         PlanWrites(wildcard.sources, wildcard.output_name, converter.output_extension,
@@ -277,9 +277,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   if (const auto missing = MissingName(parameters, converter.input_extension)) {
     Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
   }
-  const Reading typed = ReadAsTyped(parameters, run.Kinds());
   const auto listing = ShellListingOf(parameters);
-  if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
   // The shell's names may start anywhere, after typed names or switches, and its last may stand where an
   // output would.
   const std::vector<PlacedName> placed = PlacedNames(parameters, false);
@@ -287,6 +285,16 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   if (listings.empty() || listings.back().End() < placed.size()) {
     if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
   }
+  const Reading typed = ReadAsTyped(parameters, run.Kinds(),
+                                    listing || !listings.empty() ? NameOrder::Shell : NameOrder::Typed);
+  // Names typed one by one all count: one that the tool does not read is neither passed over nor written
+  // onto.
+  if (!typed.foreign_names.empty()) {
+    Refuse(kFailedFile, "Fehler: Die Quelldatei ", typed.foreign_names.front(), " ist nicht vom Typ *",
+           converter.input_extension,
+           converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
+  }
+  if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
   if (!listings.empty()) return run.ConvertListings(placed, listings, typed);
   if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
   return run.Convert(

@@ -37,14 +37,32 @@ std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
 // The directory part that the shell writes before each match: it knows no separator but "/".
 std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
 
+// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
+// regard to case, or by their letters and digits alone, as the usual locales sort.
+bool InShellOrder(const std::vector<std::string>& names) {
+  const auto letters_and_digits = [](const std::string& name) {
+    std::string key;
+    for (const char letter : name) {
+      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
+    }
+    return FoldCase(key);
+  };
+  const auto sorted_by = [&](const auto& key) {
+    return std::is_sorted(names.begin(), names.end(),
+                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  };
+  return sorted_by([](const std::string& name) { return name; }) ||
+         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
+}
+
 struct ListingStart {
   size_t count;
   std::string wildcard;
   bool any_case = false;  // Only a shell that ignores case makes it.
 };
 
-// How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
-// The first name's ending is the only one that "*.EXT" can have.
+// How many of the names, from the first on, are every match of a pattern in their directory, in an order that
+// a shell gives them, and the pattern. The first name's ending is the only one that "*.EXT" can have.
 std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& names) {
   const std::string directory = ShellDirectoryPart(names.front());
   std::vector<std::string> leaves;
@@ -72,7 +90,8 @@ std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& 
       const bool better = !longest || longest->count < count ||
                           (longest->count == count && longest->any_case && !globbing.any_case);
       if (count < 2 || count > leaves.size() || !better) continue;
-      if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
+      const auto end = leaves.begin() + static_cast<std::ptrdiff_t>(count);
+      if (std::set<std::string>(leaves.begin(), end) == matches && InShellOrder({leaves.begin(), end})) {
         longest = {count, directory + Concat('*', ending.value_or("")), globbing.any_case};
       }
     }
@@ -84,24 +103,6 @@ ShellListing ListingAt(const std::vector<std::string>& names, size_t first, cons
   const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
   const auto end = begin + static_cast<std::ptrdiff_t>(start.count);
   return {start.wildcard, {begin, end}, {names.begin(), begin}, {end, names.end()}};
-}
-
-// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
-// regard to case, or by their letters and digits alone, as the usual locales sort.
-bool InShellOrder(const std::vector<std::string>& names) {
-  const auto letters_and_digits = [](const std::string& name) {
-    std::string key;
-    for (const char letter : name) {
-      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
-    }
-    return FoldCase(key);
-  };
-  const auto sorted_by = [&](const auto& key) {
-    return std::is_sorted(names.begin(), names.end(),
-                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-  };
-  return sorted_by([](const std::string& name) { return name; }) ||
-         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
 }
 
 std::vector<std::string> NamesOf(const std::vector<PlacedName>& placed) {
@@ -137,9 +138,15 @@ bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
          !ExtensionIs(name, kinds.input_extension);
 }
 
+// Whether the tool reads files of this name's kind.
+bool IsOfInputKind(const std::string& name, const BatchKinds& kinds) {
+  return kinds.input_extension == "." || ExtensionIs(name, kinds.input_extension) ||
+         (kinds.reads_its_output && ExtensionIs(name, kinds.output_extension));
+}
+
 // Three names or more: inputs, and an output where the last name is one. A name that names no file as it
 // stands gets the default extension, as the first does, and a pattern stands for its matches.
-Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
+Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, NameOrder order) {
   std::string output_name;
   // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
   // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
@@ -154,9 +161,11 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
     names.pop_back();
   }
   std::vector<std::string> inputs;
+  std::vector<std::string> typed_inputs;
   for (const std::string& name : names) {
     if (!HasWildcards(LastComponent(name))) {
-      inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      typed_inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      inputs.push_back(typed_inputs.back());
       continue;
     }
     for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(name, kinds.input_extension))) {
@@ -164,18 +173,38 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
     }
   }
   if (inputs.size() == 1) return {FindFiles(inputs.front()), output_name};
-  return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
-          output_name};
+  // Among the shell's names, only those of the default kind count, as DOS would have searched "*.SAM" for
+  // "*". Names typed one by one count each.
+  if (order == NameOrder::Shell) {
+    return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
+            output_name};
+  }
+  Reading reading = {{}, output_name};
+  for (const std::string& name : typed_inputs) {
+    if (!IsOfInputKind(name, kinds) && Path(name).IsRegularFile()) reading.foreign_names.push_back(name);
+  }
+  for (const std::string& name : inputs) {
+    if (Path(name).Exists()) reading.sources.push_back(DirectoryEntry::Of(name));
+  }
+  return reading;
 }
 
 // Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
 // b.vmf`.
-std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds) {
-  if (names.size() > 2) return ReadManyNames(names, kinds);
+std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds,
+                                    NameOrder order) {
+  if (names.size() > 2) return ReadManyNames(names, kinds, order);
   if (names.size() < 2) return std::nullopt;
   const Path second(names[1]);
   const bool is_input_kind = kinds.input_extension != "." && ExtensionIs(names[1], kinds.input_extension);
   if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
+  // A file of the tool's own input kind behind a pattern is one more input, as behind a name, unless it is
+  // named apart as an output.
+  if (HasWildcards(LastComponent(names[0])) && !IsNamedApart(names[1])) {
+    std::vector<DirectoryEntry> sources = FindFiles(WithDefaultExtension(names[0], kinds.input_extension));
+    sources.push_back(DirectoryEntry::Of(names[1]));
+    return Reading{sources, ""};
+  }
   const auto matches = ExpandedMatches(names, kinds.input_extension);
   if (!matches) return std::nullopt;
   return Reading{*matches, ""};
@@ -202,6 +231,11 @@ std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, co
 }  // namespace
 
 bool IsWrittenAsFolder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
+
+bool IsNamedApart(const std::string& name) {
+  const std::string directory = ShellDirectoryPart(name);
+  return directory.starts_with("./") || directory.find("/./") != std::string::npos;
+}
 
 bool IsFolderName(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
@@ -254,17 +288,7 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
       ++first;
       continue;
     }
-    ShellListing listing = ListingAt(names, first, *start);
-    // `frelox x *.snd` is no "*" that holds x: where no shell sorts the names so, and the rest of them are a
-    // listing to the same end, the first is a name of its own.
-    if (!InShellOrder(listing.names) && run.size() > 2) {
-      const auto rest = LongestShellListing({run.begin() + 1, run.end()});
-      if (rest && rest->count + 1 == start->count) {
-        ++first;
-        continue;
-      }
-    }
-    listings.push_back(std::move(listing));
+    listings.push_back(ListingAt(names, first, *start));
     first += start->count;
   }
   return listings;
@@ -283,10 +307,10 @@ Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds) {
   return reading;
 }
 
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds) {
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order) {
   if (auto reading = ReadAsWildcardWithOutput(parameters, kinds)) return *reading;
   Reading reading;
-  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds)) {
+  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order)) {
     reading = *one_by_one;
   } else {
     reading = {FindFiles(WithDefaultExtension(parameters[1], kinds.input_extension)),
@@ -311,10 +335,8 @@ std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& plac
   if (placed.size() < 2) return std::nullopt;
   const std::string& last = placed.back().name;
   const std::string directory = ShellDirectoryPart(last);
-  // A "." in the directory part, as in "./z.wav" or "/abs/sub/./z.wav", is how a name is given apart.
-  if (directory.empty() || directory.starts_with("./") || directory.find("/./") != std::string::npos ||
-      directory == ShellDirectoryPart(placed.end()[-2].name) || HasWildcards(LastComponent(last)) ||
-      !Path(last).Exists()) {
+  if (directory.empty() || IsNamedApart(last) || directory == ShellDirectoryPart(placed.end()[-2].name) ||
+      HasWildcards(LastComponent(last)) || !Path(last).Exists()) {
     return std::nullopt;
   }
   const std::string leaf = last.substr(directory.size());

@@ -29,11 +29,12 @@ struct ShellListing {
 };
 
 // A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
-// another, each once, written with one and the same directory part, and every entry of that directory that
-// the shell's pattern matches, none left out and none added. Shells differ in what they match: by default a
-// name that begins with a dot is left out and the ending compared case by case, but bash's dotglob and zsh's
-// globdots take the dot names too, and nocaseglob ignores case; any of these fits. At each place the longest
-// such run of two names or more counts, and where both patterns fit, "*.EXT" is taken.
+// another, each once, in an order that a shell sorts them in, written with one and the same directory part,
+// and every entry of that directory that the shell's pattern matches, none left out and none added. Shells
+// differ in what they match: by default a name that begins with a dot is left out and the ending compared
+// case by case, but bash's dotglob and zsh's globdots take the dot names too, and nocaseglob ignores case;
+// any of these fits. At each place the longest such run of two names or more counts, and where both patterns
+// fit, "*.EXT" is taken.
 
 // The listing that the file parameters begin with, where they stand one after another.
 std::optional<ShellListing> ShellListingOf(const Parameters& parameters);
@@ -54,6 +55,10 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 // Every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed);
 
+// A name with "." for a folder in its directory part, as "./z.wav" or "/abs/sub/./z.wav": how a name is set
+// apart from what a shell's wildcard writes.
+bool IsNamedApart(const std::string& name);
+
 // A name that ends with a separator, as "sub/".
 bool IsWrittenAsFolder(std::string_view name);
 
@@ -64,6 +69,8 @@ bool IsFolderName(const std::string& name, std::string_view extension);
 struct Reading {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
+  // Typed files of a kind that the tool does not read, in a line that no shell wrote.
+  std::vector<std::string> foreign_names;
 };
 
 // What a batch converter takes and makes.
@@ -77,14 +84,19 @@ struct BatchKinds {
 // The shell's listing read as the wildcard that it was made of: what the tool takes of that wildcard quoted.
 Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds);
 
-// The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output.
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds);
+// Whether a line holds what a shell made of a wildcard, or only names typed one by one.
+enum class NameOrder { Shell, Typed };
+
+// The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output. In a
+// line of the shell's names, only those of the default kind count where the kinds differ, as of a "*"; in
+// one typed name by name, each counts, and a file of a kind that the tool does not read is a foreign name.
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order);
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
 // A pattern is no such name.
 std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
 
 // A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder other than that of the
-// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name with "." for a
-// folder in its directory part ("./z.wav", "/abs/sub/./z.wav") is given apart and is none.
+// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name set apart is
+// none.
 std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed);

@@ -23,11 +23,11 @@ std::string NamedApart(const std::string& name) {
   return Concat(name.substr(0, leaf), "./", name.substr(leaf));
 }
 
-// The word as a shell reads it back, wildcards and all: '*.wav'
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char letter : word) quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
-  return quoted + "'";
+// Whether an output name names one file. Otherwise each source gets its own output, derived from its name:
+// where there is no name, where it holds a wildcard and where it is a folder.
+bool NamesOneFile(const std::string& output_name, std::string_view extension) {
+  return !output_name.empty() && !HasWildcards(LastComponent(output_name)) &&
+         !IsFolderName(output_name, extension);
 }
 
 // The folder that an output name written as one stands for.
@@ -133,73 +133,38 @@ struct BatchRun {
     return all_whole;
   }
 
-  // A line that is what the shell made of a wildcard may also be names typed one by one. Each match gets its
-  // own output, as the wildcard asks, but a file that exists is written only where the typed reading writes
-  // it too.
-  bool ConvertListing(const ShellListing& listing, const Reading& typed) {
-    const Reading wildcard = ReadAsWildcard(listing, Kinds());
-    // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
-    // output.
-    const std::vector<Job> jobs =
-        PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused);
-    const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
-    return ConvertAsWildcard(jobs, typed,
-                             {listing.Typed(), listing.wildcard, ShellQuoted(listing.wildcard),
-                              Concat(searched, " trifft keine Quelldatei")});
-  }
-
-  // A line that holds what the shell made of wildcards among other names, or behind switches: read with each
-  // of them quoted, and with the names as they were typed. Quoted, the names stand before the switches, so
-  // that a name behind a switch keeps the place that the typed reading gives it.
-  bool ConvertListings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
-                       const Reading& typed) {
-    const std::vector<std::string>& all = parameters.All();
-    std::vector<std::string> names;
-    std::vector<std::string> switches;
-    std::string made_of;
-    const auto add = [](std::string& text, const std::string& word) {
-      text += Concat(text.empty() ? "" : " ", word);
-    };
-    auto listing = listings.begin();
-    for (size_t word = 0; word < all.size(); ++word) {
-      if (listing != listings.end() && word == placed[listing->First()].word) {
-        names.push_back(listing->wildcard);
-        add(made_of, listing->wildcard);
-        word = placed[listing->End() - 1].word;
-        ++listing;
-        continue;
-      }
-      (IsSwitchParameter(all[word]) ? switches : names).push_back(all[word]);
-      add(made_of, all[word]);
-    }
-    std::string quoted;
-    for (const std::string& name : names) {
-      const bool is_wildcard = std::any_of(listings.begin(), listings.end(),
-                                           [&](const ShellListing& each) { return each.wildcard == name; });
-      add(quoted, is_wildcard ? ShellQuoted(name) : ShellWord(name));
-    }
-    for (const std::string& word : switches) add(quoted, ShellWord(word));
-    names.insert(names.end(), switches.begin(), switches.end());
-    const Reading wildcard = ReadAsTyped(Parameters(names), Kinds(), NameOrder::Shell);
-    const bool derived = wildcard.output_name.empty() || HasWildcards(LastComponent(wildcard.output_name));
+  // A line that holds what the shell made of wildcards may also be names typed one by one. It is read with
+  // each listing put back as its quoted wildcard, and as typed: each match gets its own output, as the
+  // wildcard asks, but a file that exists is written only where the typed reading writes it too.
+  bool ConvertBothReadings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
+                           const Reading& typed) {
+    const WildcardLine line = WildcardLineOf(parameters, listings);
+    const Reading wildcard = ReadAsTyped(Parameters(line.words), Kinds(), NameOrder::Shell);
+    // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
     const std::vector<Job> jobs =
         PlanWrites(wildcard.sources, wildcard.output_name, converter.output_extension,
-                   derived ? OntoInput::Refused : converter.onto_input);
-    return ConvertAsWildcard(jobs, typed,
-                             {made_of, quoted, quoted, Concat(quoted, " trifft keine Quelldatei")});
+                   NamesOneFile(wildcard.output_name, converter.output_extension) ? converter.onto_input
+                                                                                  : OntoInput::Refused);
+    std::string searched;
+    for (const ShellListing& listing : listings) {
+      searched += Concat(searched.empty() ? "" : " ",
+                         WithDefaultExtension(listing.pattern, converter.input_extension));
+    }
+    return ConvertWhatBothAllow(
+        jobs, typed,
+        {NamesAsTyped(placed, listings), line.typed, Concat(searched, " trifft keine Quelldatei")});
   }
 
   // How a line with the shell's names is told.
   struct ListingTexts {
     std::string made_of;     // "a.sam sub/*"
-    std::string read_as;     // "a.sam 'sub/*'"
-    std::string quoted;      // How to type it so that the wildcards stay.
-    std::string none_found;  // "*.sam trifft keine Quelldatei"
+    std::string quoted;      // How to type it so that the wildcards stay: "a.sam 'sub/*'"
+    std::string none_found;  // "sub/*.sam trifft keine Quelldatei"
   };
 
   // Writes what the wildcards' reading writes, but a file that exists only where the typed reading writes it
   // too, and never a file that the typed reading takes for an input.
-  bool ConvertAsWildcard(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
+  bool ConvertWhatBothAllow(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
     const TypedPlan other = PlanTyped(typed);
     const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
     const std::string names = Concat("Die Namen sind, was die Shell aus ", texts.made_of, " macht");
@@ -212,7 +177,7 @@ struct BatchRun {
       for (Job& job : jobs) {
         if (WritesFile(job) || job.to_standard_output) {
           job.refusal = Refusal::TypedOutputWithheld;
-          job.written_as = other.existing_output->Host();
+          job.typed_output = other.existing_output->Host();
         }
       }
       Convert(jobs);
@@ -242,7 +207,7 @@ struct BatchRun {
       return false;
     }
     const bool alike = FilesWritten(jobs) == other.files;
-    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.read_as, ".\n", how));
+    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.made_of, ".\n", how));
   }
 
   [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
@@ -259,7 +224,7 @@ struct BatchRun {
                                                            PathsOf(typed.sources))
                                           : std::nullopt;
     std::optional<Path> existing_output;
-    if (spelling && !IsFolderName(typed.output_name, converter.output_extension)) {
+    if (spelling && NamesOneFile(typed.output_name, converter.output_extension)) {
       const Path target(WithDefaultExtension(typed.output_name, converter.output_extension));
       if (target.IsRegularFile() && ExtensionIs(target.Host(), converter.output_extension)) {
         existing_output = target;
@@ -277,16 +242,10 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   if (const auto missing = MissingName(parameters, converter.input_extension)) {
     Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
   }
-  const auto listing = ShellListingOf(parameters);
-  // The shell's names may start anywhere, after typed names or switches, and its last may stand where an
-  // output would.
   const std::vector<PlacedName> placed = PlacedNames(parameters, false);
-  std::vector<ShellListing> listings = ShellListingsIn(placed);
-  if (listings.empty() || listings.back().End() < placed.size()) {
-    if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
-  }
-  const Reading typed = ReadAsTyped(parameters, run.Kinds(),
-                                    listing || !listings.empty() ? NameOrder::Shell : NameOrder::Typed);
+  const std::vector<ShellListing> listings = BatchListings(placed);
+  const Reading typed =
+      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell);
   // Names typed one by one all count: one that the tool does not read is neither passed over nor written
   // onto.
   if (!typed.foreign_names.empty()) {
@@ -294,8 +253,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
            converter.input_extension,
            converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
   }
-  if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
-  if (!listings.empty()) return run.ConvertListings(placed, listings, typed);
+  if (!listings.empty()) return run.ConvertBothReadings(placed, listings, typed);
   if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
   return run.Convert(
       PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input));
@@ -367,7 +325,7 @@ std::string Job::RefusalText() const {
       return Concat("Fehler: Die Zieldatei ", target.Host(), " gibt es schon und wird nicht ersetzt.");
     case Refusal::OtherWithheld: return "Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.";
     case Refusal::TypedOutputWithheld:
-      return Concat("Fehler: Nicht umgewandelt, da auch ", written_as, " die Zieldatei sein kann.");
+      return Concat("Fehler: Nicht umgewandelt, da auch ", typed_output, " die Zieldatei sein kann.");
   }
   return "";
 }
@@ -403,12 +361,10 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     input_files.insert(input.path.Identity());
     appends_to_input = appends_to_input || input.path.IsStandardOutput();
   }
-  // An output name that still holds a wildcard names no one file: each source gets its own, where the
-  // wildcard matches it. So does a folder.
+  // An output name with a wildcard names the derived outputs that it matches.
   const bool is_pattern = HasWildcards(LastComponent(explicit_name));
-  const bool into_folder =
-      !explicit_name.empty() && !is_pattern && IsFolderName(explicit_name, output_extension);
-  const bool derived = explicit_name.empty() || is_pattern || into_folder;
+  const bool derived = !NamesOneFile(explicit_name, output_extension);
+  const bool into_folder = derived && !explicit_name.empty() && !is_pattern;
   const Path folder = into_folder ? OutputFolder(explicit_name, output_extension) : Path(".");
   if (!folder.IsDirectory()) {
     Refuse(kFailedFile, "Fehler: Das Verzeichnis ", explicit_name, " gibt es nicht.\n");
@@ -484,8 +440,9 @@ void RefuseOutputOntoInput(const Path& target, int exit_code) {
   Refuse(exit_code, OutputOntoInputText(target), "\n");
 }
 
-std::string ShellExpansionText(const ShellListing& listing) {
-  return Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
+std::string ShellExpansionText(const std::vector<PlacedName>& placed,
+                               const std::vector<ShellListing>& listings) {
+  return Concat("Die Namen sind, was die Shell aus ", NamesAsTyped(placed, listings), " macht");
 }
 
 namespace {
@@ -501,7 +458,7 @@ std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, s
   names[output].name = NamedApart(name);
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const bool reached = std::any_of(listings.begin(), listings.end(), [&](const ShellListing& listing) {
-    return listing.First() <= output && output < listing.End();
+    return listing.Holds(names[output].word);
   });
   if (reached || IsFolderName(name, extension)) return std::nullopt;
   return OutputSpelling(name, extension, inputs);
@@ -515,13 +472,13 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const size_t output = places.count - 1;
   const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
-    return listing.First() <= output && output < listing.End();
+    return listing.Holds(names[output].word);
   });
   // One of the names was meant for a place that the tool does not have. A tool that leaves such names alone
   // says so only of a listing in its places, below.
   if (names.size() > places.count && !places.ignores_more) {
     Refuse(kBadArgument, "Fehler: Zu viele Namen: ", places.tool, " nimmt ", places.meaning, ".\n",
-           listings.empty() ? "" : Concat(ShellExpansionText(listings.front()), ".\n"));
+           listings.empty() ? "" : Concat(ShellExpansionText(names, listings), ".\n"));
   }
   if (reaching == listings.end()) return;
   auto how = PlacedOutputSpelling(names, output, names[output].name, places.output_extension);
@@ -531,7 +488,7 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
       how = Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ", NamedApart(example));
     }
   }
-  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*reaching),
+  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(names, listings),
          ", und ein Platzhalter nennt keine Zieldatei.\n", how ? Concat(*how, "\n") : "");
 }
 
@@ -545,14 +502,6 @@ void RefuseSpecialInput(const std::string& typed, std::string_view extension, in
                         const InputWords& words) {
   RefuseSpecialInput(typed, exit_code, words);
   RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code, words);
-}
-
-std::string ShellWord(const std::string& word) {
-  const auto plain = [](char letter) {
-    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
-           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
-  };
-  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
 }
 
 void RefuseMissingInput(std::string_view message_end) {

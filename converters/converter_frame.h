@@ -79,7 +79,7 @@ std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::strin
 // Why a file of a batch is left alone.
 // Withheld: the target exists, and only one reading of the line would write it; OtherWithheld: not converted
 // because of that. TypedOutputWithheld: not converted, since the names typed one by one would replace the
-// existing file `written_as`, which the wildcard leaves alone.
+// existing file `typed_output`, which the wildcard leaves alone.
 enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld, TypedOutputWithheld };
 
 struct Job {
@@ -88,8 +88,8 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
-  std::string
-      written_as;  // WrittenBefore: the name under which that file is an earlier output; or the typed output.
+  std::string written_as;    // WrittenBefore: the name under which that file is an earlier output.
+  std::string typed_output;  // TypedOutputWithheld: the file that the typed names would replace.
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;
@@ -128,7 +128,8 @@ struct NamePlaces {
 void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& places);
 
 // "Die Namen sind, was die Shell aus *.wav macht"
-std::string ShellExpansionText(const ShellListing& listing);
+std::string ShellExpansionText(const std::vector<PlacedName>& placed,
+                               const std::vector<ShellListing>& listings);
 
 // Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
 // file names none, nor does a folder: either ends the program, as a folder that is not there does, with
@@ -149,9 +150,6 @@ void RefuseSpecialInput(const std::string& name, int exit_code, const InputWords
 // /dev/stdin has none.
 void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code,
                         const InputWords& words = {});
-
-// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
-std::string ShellWord(const std::string& word);
 
 // The match's name in a column of 15.
 void BeginStatusLine(const DirectoryEntry& source);

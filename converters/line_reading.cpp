@@ -57,7 +57,7 @@ bool InShellOrder(const std::vector<std::string>& names) {
 
 struct ListingStart {
   size_t count;
-  std::string wildcard;
+  std::string pattern;
   bool any_case = false;  // Only a shell that ignores case makes it.
 };
 
@@ -99,26 +99,17 @@ std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& 
   return longest;
 }
 
-ShellListing ListingAt(const std::vector<std::string>& names, size_t first, const ListingStart& start) {
-  const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = begin + static_cast<std::ptrdiff_t>(start.count);
-  return {start.wildcard, {begin, end}, {names.begin(), begin}, {end, names.end()}};
+ShellListing ListingAt(const std::vector<PlacedName>& placed, size_t first, const ListingStart& start) {
+  ShellListing listing = {start.pattern, {}, placed[first].word};
+  for (size_t i = first; i < first + start.count; ++i) listing.names.push_back(placed[i].name);
+  return listing;
 }
 
-std::vector<std::string> NamesOf(const std::vector<PlacedName>& placed) {
-  std::vector<std::string> names;
-  names.reserve(placed.size());
-  for (const PlacedName& name : placed) names.push_back(name.name);
-  return names;
-}
-
-// The file parameters, if they stand one after another.
-std::optional<std::vector<std::string>> AdjacentNames(const Parameters& parameters) {
-  const std::vector<std::string>& all = parameters.All();
-  const auto first = std::find_if_not(all.begin(), all.end(), IsSwitchParameter);
-  const auto end = std::find_if(first, all.end(), IsSwitchParameter);
-  if (std::find_if_not(end, all.end(), IsSwitchParameter) != all.end()) return std::nullopt;
-  return std::vector<std::string>(first, end);
+// The words one blank apart.
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += Concat(text.empty() ? "" : " ", word);
+  return text;
 }
 
 // As on DOS, a wildcard matches no directory.
@@ -210,22 +201,29 @@ std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const
   return Reading{*matches, ""};
 }
 
-// A listing with one name behind it that it does not take, and that names an output as typed: the wildcard
-// with its output, as if it were quoted. A name that names an input stays one, as the typed reading has it.
-std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, const BatchKinds& kinds) {
-  const auto listing = ShellListingOf(parameters);
-  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front()) ||
-      !NamesAnOutput(listing->after.front(), kinds)) {
+// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder of its own.
+std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
+  if (placed.size() < 2) return std::nullopt;
+  const std::string& last = placed.back().name;
+  const std::string directory = ShellDirectoryPart(last);
+  if (directory.empty() || IsNamedApart(last) || directory == ShellDirectoryPart(placed.end()[-2].name) ||
+      HasWildcards(LastComponent(last)) || !Path(last).Exists()) {
     return std::nullopt;
   }
-  Reading reading = ReadAsWildcard(*listing, kinds);
-  const Path output(listing->after.front());
-  const bool takes_it =
-      std::any_of(reading.sources.begin(), reading.sources.end(),
-                  [&](const DirectoryEntry& source) { return source.path.IsSameFile(output); });
-  if (reading.sources.empty() || takes_it) return std::nullopt;
-  reading.output_name = listing->after.front();
-  return reading;
+  const std::string leaf = last.substr(directory.size());
+  const std::vector<std::string> entries = DirectorySnapshot(Path::OnHost(directory)).Names();
+  const size_t dot = leaf.rfind('.');
+  std::vector<std::optional<std::string>> endings;
+  if (dot != std::string::npos && dot > 0) endings.push_back(leaf.substr(dot));
+  endings.push_back(std::nullopt);
+  for (const auto& ending : endings) {
+    for (const ShellGlobbing globbing : kShellGlobbings) {
+      if (ShellMatches(entries, ending, globbing) == std::set<std::string>{leaf}) {
+        return ListingAt(placed, placed.size() - 1, {1, directory + Concat('*', ending.value_or(""))});
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -239,24 +237,6 @@ bool IsNamedApart(const std::string& name) {
 
 bool IsFolderName(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
-}
-
-bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
-
-std::string ShellListing::Typed() const {
-  std::string typed;
-  for (const std::string& name : before) typed += Concat(name, ' ');
-  typed += wildcard;
-  for (const std::string& name : after) typed += Concat(' ', name);
-  return typed;
-}
-
-std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
-  const auto names = AdjacentNames(parameters);
-  if (!names || names->size() < 2) return std::nullopt;
-  const auto start = LongestShellListing(*names);
-  if (!start) return std::nullopt;
-  return ListingAt(*names, 0, *start);
 }
 
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
@@ -275,7 +255,6 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 }
 
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed) {
-  const std::vector<std::string> names = NamesOf(placed);
   std::vector<ShellListing> listings;
   for (size_t first = 0; first < placed.size();) {
     std::vector<std::string> run;
@@ -288,27 +267,13 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
       ++first;
       continue;
     }
-    listings.push_back(ListingAt(names, first, *start));
+    listings.push_back(ListingAt(placed, first, *start));
     first += start->count;
   }
   return listings;
 }
 
-Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds) {
-  const std::string pattern = LastComponent(WithDefaultExtension(listing.wildcard, kinds.input_extension));
-  Reading reading;
-  for (const std::string& name : listing.names) {
-    if (MatchesWildcards(pattern, LastComponent(name))) reading.sources.push_back(DirectoryEntry::Of(name));
-  }
-  std::sort(
-      reading.sources.begin(), reading.sources.end(),
-      [](const DirectoryEntry& a, const DirectoryEntry& b) { return FoldCase(a.name) < FoldCase(b.name); });
-  DropDirectories(reading);
-  return reading;
-}
-
 Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order) {
-  if (auto reading = ReadAsWildcardWithOutput(parameters, kinds)) return *reading;
   Reading reading;
   if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order)) {
     reading = *one_by_one;
@@ -331,27 +296,63 @@ std::optional<std::string> MissingName(const Parameters& parameters, std::string
   return std::nullopt;
 }
 
-std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
-  if (placed.size() < 2) return std::nullopt;
-  const std::string& last = placed.back().name;
-  const std::string directory = ShellDirectoryPart(last);
-  if (directory.empty() || IsNamedApart(last) || directory == ShellDirectoryPart(placed.end()[-2].name) ||
-      HasWildcards(LastComponent(last)) || !Path(last).Exists()) {
-    return std::nullopt;
+std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed) {
+  std::vector<ShellListing> listings = ShellListingsIn(placed);
+  const bool reaches_the_end = !listings.empty() && listings.back().EndWord() > placed.back().word;
+  if (!reaches_the_end) {
+    if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
   }
-  const std::string leaf = last.substr(directory.size());
-  const std::vector<std::string> entries = DirectorySnapshot(Path::OnHost(directory)).Names();
-  const size_t dot = leaf.rfind('.');
-  std::vector<std::optional<std::string>> endings;
-  if (dot != std::string::npos && dot > 0) endings.push_back(leaf.substr(dot));
-  endings.push_back(std::nullopt);
-  for (const auto& ending : endings) {
-    for (const ShellGlobbing globbing : kShellGlobbings) {
-      if (ShellMatches(entries, ending, globbing) == std::set<std::string>{leaf}) {
-        return ListingAt(NamesOf(placed), placed.size() - 1,
-                         {1, directory + Concat('*', ending.value_or(""))});
-      }
+  return listings;
+}
+
+std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings) {
+  std::vector<std::string> names;
+  for (const PlacedName& name : placed) {
+    const auto listing = std::find_if(listings.begin(), listings.end(),
+                                      [&](const ShellListing& each) { return each.Holds(name.word); });
+    if (listing == listings.end()) {
+      names.push_back(name.name);
+    } else if (listing->first_word == name.word) {
+      names.push_back(listing->pattern);
     }
   }
-  return std::nullopt;
+  return Joined(names);
+}
+
+WildcardLine WildcardLineOf(const Parameters& parameters, const std::vector<ShellListing>& listings) {
+  std::vector<std::string> names;
+  std::vector<std::string> typed_names;
+  std::vector<std::string> switches;
+  const std::vector<std::string>& all = parameters.All();
+  for (size_t word = 0; word < all.size(); ++word) {
+    const auto listing = std::find_if(listings.begin(), listings.end(),
+                                      [&](const ShellListing& each) { return each.first_word == word; });
+    if (listing != listings.end()) {
+      names.push_back(listing->pattern);
+      typed_names.push_back(ShellQuoted(listing->pattern));
+      word = listing->EndWord() - 1;
+    } else if (IsSwitchParameter(all[word])) {
+      switches.push_back(all[word]);
+    } else {
+      names.push_back(all[word]);
+      typed_names.push_back(ShellWord(all[word]));
+    }
+  }
+  for (const std::string& word : switches) typed_names.push_back(ShellWord(word));
+  names.insert(names.end(), switches.begin(), switches.end());
+  return {names, Joined(typed_names)};
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char letter : word) quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
+  return quoted + "'";
+}
+
+std::string ShellWord(const std::string& word) {
+  const auto plain = [](char letter) {
+    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
+           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
+  };
+  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
 }

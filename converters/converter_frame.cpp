@@ -249,8 +249,10 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   // Names typed one by one all count: one that the tool does not read is neither passed over nor written
   // onto.
   if (!typed.foreign_names.empty()) {
-    Refuse(kFailedFile, "Fehler: Die Quelldatei ", typed.foreign_names.front(), " ist nicht vom Typ *",
-           converter.input_extension,
+    const std::string& name = typed.foreign_names.front();
+    if (Path(name).IsDirectory())
+      Refuse(kFailedFile, "Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
+    Refuse(kFailedFile, "Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
            converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
   }
   if (!listings.empty()) return run.ConvertBothReadings(placed, listings, typed);

@@ -172,7 +172,10 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, N
   }
   Reading reading = {{}, output_name};
   for (const std::string& name : typed_inputs) {
-    if (!IsOfInputKind(name, kinds) && Path(name).IsRegularFile()) reading.foreign_names.push_back(name);
+    const Path path(name);
+    if (path.IsDirectory() || (!IsOfInputKind(name, kinds) && path.IsRegularFile())) {
+      reading.foreign_names.push_back(name);
+    }
   }
   for (const std::string& name : inputs) {
     if (Path(name).Exists()) reading.sources.push_back(DirectoryEntry::Of(name));

@@ -82,7 +82,7 @@ bool IsFolderName(const std::string& name, std::string_view extension);
 struct Reading {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
-  // Typed files of a kind that the tool does not read, in a line that no shell wrote.
+  // Typed folders, and files of a kind that the tool does not read, in a line that no shell wrote.
   std::vector<std::string> foreign_names;
 };
 

@@ -16,13 +16,6 @@ namespace {
 
 constexpr size_t kNameColumn = 15;
 
-// The name with a directory part that no wildcard of the shell writes for it.
-std::string NamedApart(const std::string& name) {
-  if (!name.starts_with('/')) return "./" + name;
-  const size_t leaf = name.rfind('/') + 1;
-  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
-}
-
 // Whether an output name names one file. Otherwise each source gets its own output, derived from its name:
 // where there is no name, where it holds a wildcard and where it is a folder.
 bool NamesOneFile(const std::string& output_name, std::string_view extension) {
@@ -210,6 +203,14 @@ struct BatchRun {
     return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.made_of, ".\n", how));
   }
 
+  [[noreturn]] void RefuseForeignName(const std::string& name) const {
+    if (Path(name).IsDirectory()) {
+      Refuse(kFailedFile, "Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
+    }
+    Refuse(kFailedFile, "Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
+           converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
+  }
+
   [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
     RefuseSpecialInput(name, kFailedFile);
     RefuseMissingInput(converter.message_end);
@@ -248,13 +249,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
       ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell);
   // Names typed one by one all count: one that the tool does not read is neither passed over nor written
   // onto.
-  if (!typed.foreign_names.empty()) {
-    const std::string& name = typed.foreign_names.front();
-    if (Path(name).IsDirectory())
-      Refuse(kFailedFile, "Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
-    Refuse(kFailedFile, "Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
-           converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
-  }
+  if (!typed.foreign_names.empty()) run.RefuseForeignName(typed.foreign_names.front());
   if (!listings.empty()) return run.ConvertBothReadings(placed, listings, typed);
   if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
   return run.Convert(

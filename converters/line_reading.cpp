@@ -238,6 +238,12 @@ bool IsNamedApart(const std::string& name) {
   return directory.starts_with("./") || directory.find("/./") != std::string::npos;
 }
 
+std::string NamedApart(const std::string& name) {
+  if (!name.starts_with('/')) return "./" + name;
+  const size_t leaf = name.rfind('/') + 1;
+  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
+}
+
 bool IsFolderName(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
 }

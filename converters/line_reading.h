@@ -1,6 +1,7 @@
-// How a converter reads the names on its line. A shell may have made them of an unquoted wildcard, or the
-// user may have typed them one by one; this reads a line both ways, into the files that each reading takes
-// and the places that it gives them. What the readings would write is the frame's to compare.
+// How a converter reads the names on its line. A shell may have made some of them of an unquoted wildcard, or
+// the user may have typed them one by one: this finds the shell's listings, puts them back as the wildcards
+// that they were made of, and reads a line as typed, into the files that a reading takes and the places that
+// it gives them. What the readings would write is the frame's to compare.
 #pragma once
 
 #include <optional>
@@ -21,14 +22,6 @@ struct ShellListing {
   bool Holds(size_t word) const { return first_word <= word && word < EndWord(); }
 };
 
-// A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
-// another, each once, in an order that a shell sorts them in, written with one and the same directory part,
-// and every entry of that directory that the shell's pattern matches, none left out and none added. Shells
-// differ in what they match: by default a name that begins with a dot is left out and the ending compared
-// case by case, but bash's dotglob and zsh's globdots take the dot names too, and nocaseglob ignores case;
-// any of these fits. At each place the longest such run of two names or more counts, and where both patterns
-// fit, "*.EXT" is taken.
-
 // A name of a line and whether it stands right behind the name before it, with no switch between them.
 struct PlacedName {
   std::string name;
@@ -42,7 +35,13 @@ struct PlacedName {
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
                                     size_t leading_names = 0);
 
-// Every listing among the names, wherever it starts.
+// A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
+// another, each once, in an order that a shell sorts them in, written with one and the same directory part,
+// and every entry of that directory that the shell's pattern matches, none left out and none added. Shells
+// differ in what they match: by default a name that begins with a dot is left out and the ending compared
+// case by case, but bash's dotglob and zsh's globdots take the dot names too, and nocaseglob ignores case;
+// any of these fits. At each place the longest such run of two names or more counts, and where both patterns
+// fit, "*.EXT" is taken. This gives every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed);
 
 // The listings of a batch converter's line: those among its names, and a last name that is all that the shell
@@ -71,6 +70,7 @@ std::string ShellWord(const std::string& word);
 // A name with "." for a folder in its directory part, as "./z.wav" or "/abs/sub/./z.wav": how a name is set
 // apart from what a shell's wildcard writes.
 bool IsNamedApart(const std::string& name);
+std::string NamedApart(const std::string& name);
 
 // A name that ends with a separator, as "sub/".
 bool IsWrittenAsFolder(std::string_view name);

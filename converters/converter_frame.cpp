@@ -132,12 +132,12 @@ struct BatchRun {
   bool ConvertBothReadings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
                            const Reading& typed) {
     const WildcardLine line = WildcardLineOf(parameters, listings);
-    const Reading wildcard = ReadAsTyped(Parameters(line.words), Kinds(), NameOrder::Shell);
+    const Reading quoted = ReadAsTyped(Parameters(line.words), Kinds(), NameOrder::Shell);
     // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
     const std::vector<Job> jobs =
-        PlanWrites(wildcard.sources, wildcard.output_name, converter.output_extension,
-                   NamesOneFile(wildcard.output_name, converter.output_extension) ? converter.onto_input
-                                                                                  : OntoInput::Refused);
+        PlanWrites(quoted.sources, quoted.output_name, converter.output_extension,
+                   NamesOneFile(quoted.output_name, converter.output_extension) ? converter.onto_input
+                                                                                : OntoInput::Refused);
     std::string searched;
     for (const ShellListing& listing : listings) {
       searched += Concat(searched.empty() ? "" : " ",

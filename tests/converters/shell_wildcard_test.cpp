@@ -125,8 +125,10 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
                    {},
                    2,
                    how});
+  // The spelling works in every shell.
+  const std::string apart = command + "in" + listed + " ./out" + out + tool.options;
   lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
-                   command + "in" + listed + " ./out" + out + tool.options,
+                   apart + " && bash -c '" + apart + "' && zsh -c '" + apart + "'",
                    {"out" + out}});
   // Read as the wildcard, the line would write over the current folder's files; read as typed, over
   // sub/out. Neither is written.

@@ -132,8 +132,8 @@ std::string ShellExpansionText(const std::vector<PlacedName>& placed,
                                const std::vector<ShellListing>& listings);
 
 // Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
-// file names none, nor does a folder: either ends the program, as a folder that is not there does, with
-// `exit_code`.
+// file names none, nor does a folder: either ends the program with exit code 1. A name in a folder that is
+// not there ends it with `exit_code`.
 Path NamedOutput(const std::string& name, std::string_view extension, int exit_code = kBadArgument);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);

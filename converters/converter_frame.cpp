@@ -16,27 +16,11 @@ namespace {
 
 constexpr size_t kNameColumn = 15;
 
-// The name with a directory part that no wildcard of the shell writes for it.
-std::string NamedApart(const std::string& name) {
-  if (!name.starts_with('/')) return "./" + name;
-  const size_t leaf = name.rfind('/') + 1;
-  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
-}
-
-// The word as a shell reads it back, wildcards and all: '*.wav'
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char letter : word) quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
-  return quoted + "'";
-}
-
-// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
-std::string ShellWord(const std::string& word) {
-  const auto plain = [](char letter) {
-    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
-           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
-  };
-  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
+// Whether an output name names one file. Otherwise each source gets its own output, derived from its name:
+// where there is no name, where it holds a wildcard and where it is a folder.
+bool NamesOneFile(const std::string& output_name, std::string_view extension) {
+  return !output_name.empty() && !HasWildcards(LastComponent(output_name)) &&
+         !IsFolderName(output_name, extension);
 }
 
 // The folder that an output name written as one stands for.
@@ -84,6 +68,13 @@ TargetFile TargetFileOf(const Path& target) {
 
 bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
 
+// Whether a plan reads the file or writes it.
+bool TouchesFile(const std::vector<Job>& jobs, const Path& file) {
+  return std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+    return job.source.path.IsSameFile(file) || (WritesFile(job) && job.target.IsSameFile(file));
+  });
+}
+
 std::set<TargetFile> FilesWritten(const std::vector<Job>& jobs) {
   std::set<TargetFile> files;
   for (const Job& job : jobs) {
@@ -97,6 +88,8 @@ struct TypedPlan {
   std::set<TargetFile> files;
   // How to write the output's name so that the line is read as typed; empty where that cannot be had.
   std::string spelling;
+  // The existing file of the tool's output kind that the typed reading names for its output.
+  std::optional<Path> existing_output;
 };
 
 struct BatchRun {
@@ -133,77 +126,58 @@ struct BatchRun {
     return all_whole;
   }
 
-  // A line that is what the shell made of a wildcard may also be names typed one by one. Each match gets its
-  // own output, as the wildcard asks, but a file that exists is written only where the typed reading writes
-  // it too.
-  bool ConvertListing(const ShellListing& listing, const Reading& typed) {
-    const Reading wildcard = ReadAsWildcard(listing, Kinds());
-    // Nobody named an output, so a match whose output would be itself is refused, not sent to standard
-    // output.
+  // A line that holds what the shell made of wildcards may also be names typed one by one. It is read with
+  // each listing put back as its quoted wildcard, and as typed: each match gets its own output, as the
+  // wildcard asks, but a file that exists is written only where the typed reading writes it too.
+  bool ConvertBothReadings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
+                           const Reading& typed) {
+    const WildcardLine line = WildcardLineOf(parameters, listings);
+    const Reading quoted = ReadAsTyped(Parameters(line.words), Kinds(), NameOrder::Shell);
+    // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
     const std::vector<Job> jobs =
-        PlanWrites(wildcard.sources, "", converter.output_extension, OntoInput::Refused);
-    const std::string searched = WithDefaultExtension(listing.wildcard, converter.input_extension);
-    return ConvertAsWildcard(jobs, typed,
-                             {listing.Typed(), listing.wildcard, ShellQuoted(listing.wildcard),
-                              Concat(searched, " trifft keine Quelldatei")});
-  }
-
-  // A line that holds what the shell made of wildcards among other names, or behind switches: read with each
-  // of them quoted, and with the names as they were typed. Quoted, the names stand before the switches, so
-  // that a name behind a switch keeps the place that the typed reading gives it.
-  bool ConvertListings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
-                       const Reading& typed) {
-    const std::vector<std::string>& all = parameters.All();
-    std::vector<std::string> names;
-    std::vector<std::string> switches;
-    std::string made_of;
-    const auto add = [](std::string& text, const std::string& word) {
-      text += Concat(text.empty() ? "" : " ", word);
-    };
-    auto listing = listings.begin();
-    for (size_t word = 0; word < all.size(); ++word) {
-      if (listing != listings.end() && word == placed[listing->First()].word) {
-        names.push_back(listing->wildcard);
-        add(made_of, listing->wildcard);
-        word = placed[listing->End() - 1].word;
-        ++listing;
-        continue;
-      }
-      (IsSwitchParameter(all[word]) ? switches : names).push_back(all[word]);
-      add(made_of, all[word]);
+        PlanWrites(quoted.sources, quoted.output_name, converter.output_extension,
+                   NamesOneFile(quoted.output_name, converter.output_extension) ? converter.onto_input
+                                                                                : OntoInput::Refused);
+    std::string searched;
+    for (const ShellListing& listing : listings) {
+      searched += Concat(searched.empty() ? "" : " ",
+                         WithDefaultExtension(listing.pattern, converter.input_extension));
     }
-    std::string quoted;
-    for (const std::string& name : names) {
-      const bool is_wildcard = std::any_of(listings.begin(), listings.end(),
-                                           [&](const ShellListing& each) { return each.wildcard == name; });
-      add(quoted, is_wildcard ? ShellQuoted(name) : ShellWord(name));
-    }
-    for (const std::string& word : switches) add(quoted, ShellWord(word));
-    names.insert(names.end(), switches.begin(), switches.end());
-    const Reading wildcard = ReadAsTyped(Parameters(names), Kinds());
-    const bool derived = wildcard.output_name.empty() || HasWildcards(LastComponent(wildcard.output_name));
-    const std::vector<Job> jobs =
-        PlanWrites(wildcard.sources, wildcard.output_name, converter.output_extension,
-                   derived ? OntoInput::Refused : converter.onto_input);
-    return ConvertAsWildcard(jobs, typed,
-                             {made_of, quoted, quoted, Concat(quoted, " trifft keine Quelldatei")});
+    return ConvertWhatBothAllow(
+        jobs, typed,
+        {NamesAsTyped(placed, listings), line.typed, Concat(searched, " trifft keine Quelldatei")});
   }
 
   // How a line with the shell's names is told.
   struct ListingTexts {
     std::string made_of;     // "a.sam sub/*"
-    std::string read_as;     // "a.sam 'sub/*'"
-    std::string quoted;      // How to type it so that the wildcards stay.
-    std::string none_found;  // "*.sam trifft keine Quelldatei"
+    std::string quoted;      // How to type it so that the wildcards stay: "a.sam 'sub/*'"
+    std::string none_found;  // "sub/*.sam trifft keine Quelldatei"
   };
 
   // Writes what the wildcards' reading writes, but a file that exists only where the typed reading writes it
   // too, and never a file that the typed reading takes for an input.
-  bool ConvertAsWildcard(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
+  bool ConvertWhatBothAllow(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
     const TypedPlan other = PlanTyped(typed);
     const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
     const std::string names = Concat("Die Namen sind, was die Shell aus ", texts.made_of, " macht");
     if (jobs.empty()) Refuse(kFailedFile, "Fehler: ", names, ", und ", texts.none_found, ".\n", how);
+    const std::string quote_it =
+        Concat("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
+    // Typed, the line replaces a file of the kind that the tool writes, which the wildcard leaves alone:
+    // either reading may be the one meant, so neither is taken.
+    if (other.existing_output && !TouchesFile(jobs, *other.existing_output)) {
+      for (Job& job : jobs) {
+        if (WritesFile(job) || job.to_standard_output) {
+          job.refusal = Refusal::TypedOutputWithheld;
+          job.typed_output = other.existing_output->Host();
+        }
+      }
+      Convert(jobs);
+      Write(names, ", oder die vorhandene Datei ", other.existing_output->Host(),
+            " ist als Zieldatei gemeint.\n", how, quote_it);
+      return false;
+    }
     bool withheld = false;
     for (Job& job : jobs) {
       if (!WritesFile(job) || !job.target.Exists()) continue;
@@ -222,12 +196,19 @@ struct BatchRun {
         if (WritesFile(job)) job.refusal = Refusal::OtherWithheld;
       }
       Convert(jobs);
-      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how,
-            "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
+      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how, quote_it);
       return false;
     }
     const bool alike = FilesWritten(jobs) == other.files;
-    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.read_as, ".\n", how));
+    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.made_of, ".\n", how));
+  }
+
+  [[noreturn]] void RefuseForeignName(const std::string& name) const {
+    if (Path(name).IsDirectory()) {
+      Refuse(kFailedFile, "Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
+    }
+    Refuse(kFailedFile, "Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
+           converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
   }
 
   [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
@@ -243,7 +224,14 @@ struct BatchRun {
     const auto spelling = names_an_output ? OutputSpelling(typed.output_name, converter.output_extension,
                                                            PathsOf(typed.sources))
                                           : std::nullopt;
-    return {FilesWritten(jobs), spelling.value_or("")};
+    std::optional<Path> existing_output;
+    if (spelling && NamesOneFile(typed.output_name, converter.output_extension)) {
+      const Path target(WithDefaultExtension(typed.output_name, converter.output_extension));
+      if (target.IsRegularFile() && ExtensionIs(target.Host(), converter.output_extension)) {
+        existing_output = target;
+      }
+    }
+    return {FilesWritten(jobs), spelling.value_or(""), existing_output};
   }
 };
 
@@ -255,17 +243,14 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   if (const auto missing = MissingName(parameters, converter.input_extension)) {
     Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
   }
-  const Reading typed = ReadAsTyped(parameters, run.Kinds());
-  const auto listing = ShellListingOf(parameters);
-  if (listing && listing->IsWhole()) return run.ConvertListing(*listing, typed);
-  // The shell's names may start anywhere, after typed names or switches, and its last may stand where an
-  // output would.
   const std::vector<PlacedName> placed = PlacedNames(parameters, false);
-  std::vector<ShellListing> listings = ShellListingsIn(placed);
-  if (listings.empty() || listings.back().End() < placed.size()) {
-    if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
-  }
-  if (!listings.empty()) return run.ConvertListings(placed, listings, typed);
+  const std::vector<ShellListing> listings = BatchListings(placed);
+  const Reading typed =
+      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell);
+  // Names typed one by one all count: one that the tool does not read is neither passed over nor written
+  // onto.
+  if (!typed.foreign_names.empty()) run.RefuseForeignName(typed.foreign_names.front());
+  if (!listings.empty()) return run.ConvertBothReadings(placed, listings, typed);
   if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
   return run.Convert(
       PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input));
@@ -336,6 +321,8 @@ std::string Job::RefusalText() const {
     case Refusal::Withheld:
       return Concat("Fehler: Die Zieldatei ", target.Host(), " gibt es schon und wird nicht ersetzt.");
     case Refusal::OtherWithheld: return "Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.";
+    case Refusal::TypedOutputWithheld:
+      return Concat("Fehler: Nicht umgewandelt, da auch ", typed_output, " die Zieldatei sein kann.");
   }
   return "";
 }
@@ -371,12 +358,10 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     input_files.insert(input.path.Identity());
     appends_to_input = appends_to_input || input.path.IsStandardOutput();
   }
-  // An output name that still holds a wildcard names no one file: each source gets its own, where the
-  // wildcard matches it. So does a folder.
+  // An output name with a wildcard names the derived outputs that it matches.
   const bool is_pattern = HasWildcards(LastComponent(explicit_name));
-  const bool into_folder =
-      !explicit_name.empty() && !is_pattern && IsFolderName(explicit_name, output_extension);
-  const bool derived = explicit_name.empty() || is_pattern || into_folder;
+  const bool derived = !NamesOneFile(explicit_name, output_extension);
+  const bool into_folder = derived && !explicit_name.empty() && !is_pattern;
   const Path folder = into_folder ? OutputFolder(explicit_name, output_extension) : Path(".");
   if (!folder.IsDirectory()) {
     Refuse(kFailedFile, "Fehler: Das Verzeichnis ", explicit_name, " gibt es nicht.\n");
@@ -389,7 +374,7 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     // A name given twice, or a wildcard that matches a file once more under another name.
     if (!planned_sources.insert(source.path.Identity()).second) continue;
     Job job = {source, derived ? DeriveOutputName(source, output_extension, here)
-                               : NamedOutput(explicit_name, output_extension)};
+                               : NamedOutput(explicit_name, output_extension, kFailedFile)};
     const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
     KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
                   onto_input == OntoInput::ToStandardOutput && !appends_to_input);
@@ -425,10 +410,14 @@ std::vector<Job> PlanJobs(const std::vector<DirectoryEntry>& sources, const std:
   return jobs;
 }
 
-Path NamedOutput(const std::string& name, std::string_view extension) {
+Path NamedOutput(const std::string& name, std::string_view extension, int exit_code) {
   const Path as_typed(name);
   if (IsUnmatchedPattern(name)) {
     Refuse(kBadArgument, "Fehler: ", name, " ist ein Platzhalter und nennt keine Zieldatei.\n");
+  }
+  const std::string folder_part = name.substr(0, name.find_last_of("/\\") + 1);
+  if (!folder_part.empty() && !Path(folder_part).IsDirectory()) {
+    Refuse(exit_code, "Fehler: Das Verzeichnis ", folder_part, " gibt es nicht.\n");
   }
   if (IsFolderName(name, extension)) {
     const std::string folder = OutputFolder(name, extension).Host();
@@ -448,8 +437,9 @@ void RefuseOutputOntoInput(const Path& target, int exit_code) {
   Refuse(exit_code, OutputOntoInputText(target), "\n");
 }
 
-std::string ShellExpansionText(const ShellListing& listing) {
-  return Concat("Die Namen sind, was die Shell aus ", listing.Typed(), " macht");
+std::string ShellExpansionText(const std::vector<PlacedName>& placed,
+                               const std::vector<ShellListing>& listings) {
+  return Concat("Die Namen sind, was die Shell aus ", NamesAsTyped(placed, listings), " macht");
 }
 
 namespace {
@@ -465,7 +455,7 @@ std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, s
   names[output].name = NamedApart(name);
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const bool reached = std::any_of(listings.begin(), listings.end(), [&](const ShellListing& listing) {
-    return listing.First() <= output && output < listing.End();
+    return listing.Holds(names[output].word);
   });
   if (reached || IsFolderName(name, extension)) return std::nullopt;
   return OutputSpelling(name, extension, inputs);
@@ -479,12 +469,13 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const size_t output = places.count - 1;
   const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
-    return listing.First() <= output && output < listing.End();
+    return listing.Holds(names[output].word);
   });
-  // One of the names was meant for a place that the tool does not have.
-  if (names.size() > places.count && (!places.ignores_more || reaching != listings.end())) {
+  // One of the names was meant for a place that the tool does not have. A tool that leaves such names alone
+  // says so only of a listing in its places, below.
+  if (names.size() > places.count && !places.ignores_more) {
     Refuse(kBadArgument, "Fehler: Zu viele Namen: ", places.tool, " nimmt ", places.meaning, ".\n",
-           listings.empty() ? "" : Concat(ShellExpansionText(listings.front()), ".\n"));
+           listings.empty() ? "" : Concat(ShellExpansionText(names, listings), ".\n"));
   }
   if (reaching == listings.end()) return;
   auto how = PlacedOutputSpelling(names, output, names[output].name, places.output_extension);
@@ -494,19 +485,20 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
       how = Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ", NamedApart(example));
     }
   }
-  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*reaching),
+  Refuse(kBadArgument, "Fehler: ", ShellExpansionText(names, listings),
          ", und ein Platzhalter nennt keine Zieldatei.\n", how ? Concat(*how, "\n") : "");
 }
 
-void RefuseSpecialInput(const std::string& name, int exit_code) {
+void RefuseSpecialInput(const std::string& name, int exit_code, const InputWords& words) {
   if (Path(name).IsSpecialFile()) {
-    Refuse(exit_code, "Fehler: insoundefile ", name, " ist keine Datei, sondern eine Pipe oder ein Gerät.\n");
+    Refuse(exit_code, words.before, name, " ist keine Datei, sondern eine Pipe oder ein Gerät", words.after);
   }
 }
 
-void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code) {
-  RefuseSpecialInput(typed, exit_code);
-  RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code);
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code,
+                        const InputWords& words) {
+  RefuseSpecialInput(typed, exit_code, words);
+  RefuseSpecialInput(WithDefaultExtension(typed, extension), exit_code, words);
 }
 
 void RefuseMissingInput(std::string_view message_end) {

@@ -78,8 +78,9 @@ std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::strin
 
 // Why a file of a batch is left alone.
 // Withheld: the target exists, and only one reading of the line would write it; OtherWithheld: not converted
-// because of that.
-enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld };
+// because of that. TypedOutputWithheld: not converted, since the names typed one by one would replace the
+// existing file `typed_output`, which the wildcard leaves alone.
+enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld, TypedOutputWithheld };
 
 struct Job {
   DirectoryEntry source;
@@ -87,7 +88,8 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
-  std::string written_as;  // WrittenBefore: the name under which that file is an earlier output.
+  std::string written_as;    // WrittenBefore: the name under which that file is an earlier output.
+  std::string typed_output;  // TypedOutputWithheld: the file that the typed names would replace.
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;
@@ -126,20 +128,28 @@ struct NamePlaces {
 void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& places);
 
 // "Die Namen sind, was die Shell aus *.wav macht"
-std::string ShellExpansionText(const ShellListing& listing);
+std::string ShellExpansionText(const std::vector<PlacedName>& placed,
+                               const std::vector<ShellListing>& listings);
 
 // Where an output that the user has named goes. Devices and pipes get no extension. A pattern that matched no
-// file names none, nor does a folder: either ends the program.
-Path NamedOutput(const std::string& name, std::string_view extension);
+// file names none, nor does a folder: either ends the program with exit code 1. A name in a folder that is
+// not there ends it with `exit_code`.
+Path NamedOutput(const std::string& name, std::string_view extension, int exit_code = kBadArgument);
 
 [[noreturn]] void RefuseOutputOntoInput(const Path& target, int exit_code);
 std::string OutputOntoInputText(const Path& target);
 [[noreturn]] void RefuseMissingInput(std::string_view message_end = "\n");
+// How a tool tells of an input that it cannot read: the words before the name and after what is said of it.
+struct InputWords {
+  std::string_view before = "Fehler: insoundefile ";
+  std::string_view after = ".\n";
+};
 // Refuses an input that is a pipe or a device, which a conversion cannot read.
-void RefuseSpecialInput(const std::string& name, int exit_code);
+void RefuseSpecialInput(const std::string& name, int exit_code, const InputWords& words = {});
 // The same for a name that gets `extension` where it has none, as typed and with it: a pipe such as
 // /dev/stdin has none.
-void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code);
+void RefuseSpecialInput(const std::string& typed, std::string_view extension, int exit_code,
+                        const InputWords& words = {});
 
 // The match's name in a column of 15.
 void BeginStatusLine(const DirectoryEntry& source);

@@ -37,14 +37,32 @@ std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
 // The directory part that the shell writes before each match: it knows no separator but "/".
 std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
 
+// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
+// regard to case, or by their letters and digits alone, as the usual locales sort.
+bool InShellOrder(const std::vector<std::string>& names) {
+  const auto letters_and_digits = [](const std::string& name) {
+    std::string key;
+    for (const char letter : name) {
+      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
+    }
+    return FoldCase(key);
+  };
+  const auto sorted_by = [&](const auto& key) {
+    return std::is_sorted(names.begin(), names.end(),
+                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  };
+  return sorted_by([](const std::string& name) { return name; }) ||
+         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
+}
+
 struct ListingStart {
   size_t count;
-  std::string wildcard;
+  std::string pattern;
   bool any_case = false;  // Only a shell that ignores case makes it.
 };
 
-// How many of the names, from the first on, are every match of a pattern in their directory, and the pattern.
-// The first name's ending is the only one that "*.EXT" can have.
+// How many of the names, from the first on, are every match of a pattern in their directory, in an order that
+// a shell gives them, and the pattern. The first name's ending is the only one that "*.EXT" can have.
 std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& names) {
   const std::string directory = ShellDirectoryPart(names.front());
   std::vector<std::string> leaves;
@@ -72,7 +90,8 @@ std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& 
       const bool better = !longest || longest->count < count ||
                           (longest->count == count && longest->any_case && !globbing.any_case);
       if (count < 2 || count > leaves.size() || !better) continue;
-      if (std::set<std::string>(leaves.begin(), leaves.begin() + count) == matches) {
+      const auto end = leaves.begin() + static_cast<std::ptrdiff_t>(count);
+      if (std::set<std::string>(leaves.begin(), end) == matches && InShellOrder({leaves.begin(), end})) {
         longest = {count, directory + Concat('*', ending.value_or("")), globbing.any_case};
       }
     }
@@ -80,44 +99,17 @@ std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& 
   return longest;
 }
 
-ShellListing ListingAt(const std::vector<std::string>& names, size_t first, const ListingStart& start) {
-  const auto begin = names.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = begin + static_cast<std::ptrdiff_t>(start.count);
-  return {start.wildcard, {begin, end}, {names.begin(), begin}, {end, names.end()}};
+ShellListing ListingAt(const std::vector<PlacedName>& placed, size_t first, const ListingStart& start) {
+  ShellListing listing = {start.pattern, {}, placed[first].word};
+  for (size_t i = first; i < first + start.count; ++i) listing.names.push_back(placed[i].name);
+  return listing;
 }
 
-// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
-// regard to case, or by their letters and digits alone, as the usual locales sort.
-bool InShellOrder(const std::vector<std::string>& names) {
-  const auto letters_and_digits = [](const std::string& name) {
-    std::string key;
-    for (const char letter : name) {
-      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
-    }
-    return FoldCase(key);
-  };
-  const auto sorted_by = [&](const auto& key) {
-    return std::is_sorted(names.begin(), names.end(),
-                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-  };
-  return sorted_by([](const std::string& name) { return name; }) ||
-         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
-}
-
-std::vector<std::string> NamesOf(const std::vector<PlacedName>& placed) {
-  std::vector<std::string> names;
-  names.reserve(placed.size());
-  for (const PlacedName& name : placed) names.push_back(name.name);
-  return names;
-}
-
-// The file parameters, if they stand one after another.
-std::optional<std::vector<std::string>> AdjacentNames(const Parameters& parameters) {
-  const std::vector<std::string>& all = parameters.All();
-  const auto first = std::find_if_not(all.begin(), all.end(), IsSwitchParameter);
-  const auto end = std::find_if(first, all.end(), IsSwitchParameter);
-  if (std::find_if_not(end, all.end(), IsSwitchParameter) != all.end()) return std::nullopt;
-  return std::vector<std::string>(first, end);
+// The words one blank apart.
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += Concat(text.empty() ? "" : " ", word);
+  return text;
 }
 
 // As on DOS, a wildcard matches no directory.
@@ -137,9 +129,15 @@ bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
          !ExtensionIs(name, kinds.input_extension);
 }
 
+// Whether the tool reads files of this name's kind.
+bool IsOfInputKind(const std::string& name, const BatchKinds& kinds) {
+  return kinds.input_extension == "." || ExtensionIs(name, kinds.input_extension) ||
+         (kinds.reads_its_output && ExtensionIs(name, kinds.output_extension));
+}
+
 // Three names or more: inputs, and an output where the last name is one. A name that names no file as it
 // stands gets the default extension, as the first does, and a pattern stands for its matches.
-Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
+Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, NameOrder order) {
   std::string output_name;
   // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
   // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
@@ -154,9 +152,11 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
     names.pop_back();
   }
   std::vector<std::string> inputs;
+  std::vector<std::string> typed_inputs;
   for (const std::string& name : names) {
     if (!HasWildcards(LastComponent(name))) {
-      inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      typed_inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      inputs.push_back(typed_inputs.back());
       continue;
     }
     for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(name, kinds.input_extension))) {
@@ -164,65 +164,88 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds) {
     }
   }
   if (inputs.size() == 1) return {FindFiles(inputs.front()), output_name};
-  return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
-          output_name};
+  // Among the shell's names, only those of the default kind count, as DOS would have searched "*.SAM" for
+  // "*". Names typed one by one count each.
+  if (order == NameOrder::Shell) {
+    return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
+            output_name};
+  }
+  Reading reading = {{}, output_name};
+  for (const std::string& name : typed_inputs) {
+    const Path path(name);
+    if (path.IsDirectory() || (!IsOfInputKind(name, kinds) && path.IsRegularFile())) {
+      reading.foreign_names.push_back(name);
+    }
+  }
+  for (const std::string& name : inputs) {
+    if (Path(name).Exists()) reading.sources.push_back(DirectoryEntry::Of(name));
+  }
+  return reading;
 }
 
 // Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
 // b.vmf`.
-std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds) {
-  if (names.size() > 2) return ReadManyNames(names, kinds);
+std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds,
+                                    NameOrder order) {
+  if (names.size() > 2) return ReadManyNames(names, kinds, order);
   if (names.size() < 2) return std::nullopt;
   const Path second(names[1]);
   const bool is_input_kind = kinds.input_extension != "." && ExtensionIs(names[1], kinds.input_extension);
   if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
+  // A file of the tool's own input kind behind a pattern is one more input, as behind a name, unless it is
+  // named apart as an output.
+  if (HasWildcards(LastComponent(names[0])) && !IsNamedApart(names[1])) {
+    std::vector<DirectoryEntry> sources = FindFiles(WithDefaultExtension(names[0], kinds.input_extension));
+    sources.push_back(DirectoryEntry::Of(names[1]));
+    return Reading{sources, ""};
+  }
   const auto matches = ExpandedMatches(names, kinds.input_extension);
   if (!matches) return std::nullopt;
   return Reading{*matches, ""};
 }
 
-// A listing with one name behind it that it does not take, and that names an output as typed: the wildcard
-// with its output, as if it were quoted. A name that names an input stays one, as the typed reading has it.
-std::optional<Reading> ReadAsWildcardWithOutput(const Parameters& parameters, const BatchKinds& kinds) {
-  const auto listing = ShellListingOf(parameters);
-  if (!listing || listing->after.size() != 1 || IsUnmatchedPattern(listing->after.front()) ||
-      !NamesAnOutput(listing->after.front(), kinds)) {
+// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder of its own.
+std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
+  if (placed.size() < 2) return std::nullopt;
+  const std::string& last = placed.back().name;
+  const std::string directory = ShellDirectoryPart(last);
+  if (directory.empty() || IsNamedApart(last) || directory == ShellDirectoryPart(placed.end()[-2].name) ||
+      HasWildcards(LastComponent(last)) || !Path(last).Exists()) {
     return std::nullopt;
   }
-  Reading reading = ReadAsWildcard(*listing, kinds);
-  const Path output(listing->after.front());
-  const bool takes_it =
-      std::any_of(reading.sources.begin(), reading.sources.end(),
-                  [&](const DirectoryEntry& source) { return source.path.IsSameFile(output); });
-  if (reading.sources.empty() || takes_it) return std::nullopt;
-  reading.output_name = listing->after.front();
-  return reading;
+  const std::string leaf = last.substr(directory.size());
+  const std::vector<std::string> entries = DirectorySnapshot(Path::OnHost(directory)).Names();
+  const size_t dot = leaf.rfind('.');
+  std::vector<std::optional<std::string>> endings;
+  if (dot != std::string::npos && dot > 0) endings.push_back(leaf.substr(dot));
+  endings.push_back(std::nullopt);
+  for (const auto& ending : endings) {
+    for (const ShellGlobbing globbing : kShellGlobbings) {
+      if (ShellMatches(entries, ending, globbing) == std::set<std::string>{leaf}) {
+        return ListingAt(placed, placed.size() - 1, {1, directory + Concat('*', ending.value_or(""))});
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 bool IsWrittenAsFolder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
 
+bool IsNamedApart(const std::string& name) {
+  const std::string directory = ShellDirectoryPart(name);
+  return directory.starts_with("./") || directory.find("/./") != std::string::npos;
+}
+
+std::string NamedApart(const std::string& name) {
+  if (!name.starts_with('/')) return "./" + name;
+  const size_t leaf = name.rfind('/') + 1;
+  return Concat(name.substr(0, leaf), "./", name.substr(leaf));
+}
+
 bool IsFolderName(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) || Path(WithDefaultExtension(name, extension)).IsDirectory();
-}
-
-bool ShellListing::IsWhole() const { return std::all_of(after.begin(), after.end(), IsUnmatchedPattern); }
-
-std::string ShellListing::Typed() const {
-  std::string typed;
-  for (const std::string& name : before) typed += Concat(name, ' ');
-  typed += wildcard;
-  for (const std::string& name : after) typed += Concat(' ', name);
-  return typed;
-}
-
-std::optional<ShellListing> ShellListingOf(const Parameters& parameters) {
-  const auto names = AdjacentNames(parameters);
-  if (!names || names->size() < 2) return std::nullopt;
-  const auto start = LongestShellListing(*names);
-  if (!start) return std::nullopt;
-  return ListingAt(*names, 0, *start);
 }
 
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
@@ -241,7 +264,6 @@ std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_hold
 }
 
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed) {
-  const std::vector<std::string> names = NamesOf(placed);
   std::vector<ShellListing> listings;
   for (size_t first = 0; first < placed.size();) {
     std::vector<std::string> run;
@@ -254,39 +276,15 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
       ++first;
       continue;
     }
-    ShellListing listing = ListingAt(names, first, *start);
-    // `frelox x *.snd` is no "*" that holds x: where no shell sorts the names so, and the rest of them are a
-    // listing to the same end, the first is a name of its own.
-    if (!InShellOrder(listing.names) && run.size() > 2) {
-      const auto rest = LongestShellListing({run.begin() + 1, run.end()});
-      if (rest && rest->count + 1 == start->count) {
-        ++first;
-        continue;
-      }
-    }
-    listings.push_back(std::move(listing));
+    listings.push_back(ListingAt(placed, first, *start));
     first += start->count;
   }
   return listings;
 }
 
-Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds) {
-  const std::string pattern = LastComponent(WithDefaultExtension(listing.wildcard, kinds.input_extension));
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order) {
   Reading reading;
-  for (const std::string& name : listing.names) {
-    if (MatchesWildcards(pattern, LastComponent(name))) reading.sources.push_back(DirectoryEntry::Of(name));
-  }
-  std::sort(
-      reading.sources.begin(), reading.sources.end(),
-      [](const DirectoryEntry& a, const DirectoryEntry& b) { return FoldCase(a.name) < FoldCase(b.name); });
-  DropDirectories(reading);
-  return reading;
-}
-
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds) {
-  if (auto reading = ReadAsWildcardWithOutput(parameters, kinds)) return *reading;
-  Reading reading;
-  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds)) {
+  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order)) {
     reading = *one_by_one;
   } else {
     reading = {FindFiles(WithDefaultExtension(parameters[1], kinds.input_extension)),
@@ -307,28 +305,63 @@ std::optional<std::string> MissingName(const Parameters& parameters, std::string
   return std::nullopt;
 }
 
-std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
-  if (placed.size() < 2) return std::nullopt;
-  const std::string& last = placed.back().name;
-  const std::string directory = ShellDirectoryPart(last);
-  if (directory.empty() || directory.starts_with("./") ||
-      directory == ShellDirectoryPart(placed.end()[-2].name) || HasWildcards(LastComponent(last)) ||
-      !Path(last).Exists()) {
-    return std::nullopt;
+std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed) {
+  std::vector<ShellListing> listings = ShellListingsIn(placed);
+  const bool reaches_the_end = !listings.empty() && listings.back().EndWord() > placed.back().word;
+  if (!reaches_the_end) {
+    if (auto lone = LoneListingAtEnd(placed)) listings.push_back(*lone);
   }
-  const std::string leaf = last.substr(directory.size());
-  const std::vector<std::string> entries = DirectorySnapshot(Path::OnHost(directory)).Names();
-  const size_t dot = leaf.rfind('.');
-  std::vector<std::optional<std::string>> endings;
-  if (dot != std::string::npos && dot > 0) endings.push_back(leaf.substr(dot));
-  endings.push_back(std::nullopt);
-  for (const auto& ending : endings) {
-    for (const ShellGlobbing globbing : kShellGlobbings) {
-      if (ShellMatches(entries, ending, globbing) == std::set<std::string>{leaf}) {
-        return ListingAt(NamesOf(placed), placed.size() - 1,
-                         {1, directory + Concat('*', ending.value_or(""))});
-      }
+  return listings;
+}
+
+std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings) {
+  std::vector<std::string> names;
+  for (const PlacedName& name : placed) {
+    const auto listing = std::find_if(listings.begin(), listings.end(),
+                                      [&](const ShellListing& each) { return each.Holds(name.word); });
+    if (listing == listings.end()) {
+      names.push_back(name.name);
+    } else if (listing->first_word == name.word) {
+      names.push_back(listing->pattern);
     }
   }
-  return std::nullopt;
+  return Joined(names);
+}
+
+WildcardLine WildcardLineOf(const Parameters& parameters, const std::vector<ShellListing>& listings) {
+  std::vector<std::string> names;
+  std::vector<std::string> typed_names;
+  std::vector<std::string> switches;
+  const std::vector<std::string>& all = parameters.All();
+  for (size_t word = 0; word < all.size(); ++word) {
+    const auto listing = std::find_if(listings.begin(), listings.end(),
+                                      [&](const ShellListing& each) { return each.first_word == word; });
+    if (listing != listings.end()) {
+      names.push_back(listing->pattern);
+      typed_names.push_back(ShellQuoted(listing->pattern));
+      word = listing->EndWord() - 1;
+    } else if (IsSwitchParameter(all[word])) {
+      switches.push_back(all[word]);
+    } else {
+      names.push_back(all[word]);
+      typed_names.push_back(ShellWord(all[word]));
+    }
+  }
+  for (const std::string& word : switches) typed_names.push_back(ShellWord(word));
+  names.insert(names.end(), switches.begin(), switches.end());
+  return {names, Joined(typed_names)};
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char letter : word) quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
+  return quoted + "'";
+}
+
+std::string ShellWord(const std::string& word) {
+  const auto plain = [](char letter) {
+    return std::isalnum(static_cast<unsigned char>(letter)) || static_cast<unsigned char>(letter) >= 0x80 ||
+           std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
+  };
+  return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
 }

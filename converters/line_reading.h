@@ -1,6 +1,7 @@
-// How a converter reads the names on its line. A shell may have made them of an unquoted wildcard, or the
-// user may have typed them one by one; this reads a line both ways, into the files that each reading takes
-// and the places that it gives them. What the readings would write is the frame's to compare.
+// How a converter reads the names on its line. A shell may have made some of them of an unquoted wildcard, or
+// the user may have typed them one by one: this finds the shell's listings, puts them back as the wildcards
+// that they were made of, and reads a line as typed, into the files that a reading takes and the places that
+// it gives them. What the readings would write is the frame's to compare.
 #pragma once
 
 #include <optional>
@@ -11,32 +12,15 @@
 #include "platform/dos/directory_search.h"
 #include "platform/dos/parameters.h"
 
-// What the shell made of an unquoted "*" or "*.EXT", and the names around it.
+// What the shell made of an unquoted "*" or "*.EXT": a run of the line's words.
 struct ShellListing {
-  std::string wildcard;             // "sub/*.wav": the names' directory part and the pattern.
-  std::vector<std::string> names;   // Its matches, as the shell wrote them.
-  std::vector<std::string> before;  // The names in front of them.
-  std::vector<std::string> after;   // The names behind them.
+  std::string pattern;             // "sub/*.wav": the names' directory part and the shell's pattern.
+  std::vector<std::string> names;  // Its matches, as the shell wrote them.
+  size_t first_word = 0;           // Where the first of them stands among the parameters, counted from 0.
 
-  // Whether nothing follows but patterns that matched nothing, as "*.wav" in `bolvek *.sam *.wav` where there
-  // is no WAV yet.
-  bool IsWhole() const;
-  // What the user typed, as far as it can be told: "../intro.wav *.wav mix.wav".
-  std::string Typed() const;
-  // The place of its first name, counted from 0.
-  size_t First() const { return before.size(); }
-  size_t End() const { return before.size() + names.size(); }
+  size_t EndWord() const { return first_word + names.size(); }
+  bool Holds(size_t word) const { return first_word <= word && word < EndWord(); }
 };
-
-// A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
-// another, each once, written with one and the same directory part, and every entry of that directory that
-// the shell's pattern matches, none left out and none added. Shells differ in what they match: by default a
-// name that begins with a dot is left out and the ending compared case by case, but bash's dotglob and zsh's
-// globdots take the dot names too, and nocaseglob ignores case; any of these fits. At each place the longest
-// such run of two names or more counts, and where both patterns fit, "*.EXT" is taken.
-
-// The listing that the file parameters begin with, where they stand one after another.
-std::optional<ShellListing> ShellListingOf(const Parameters& parameters);
 
 // A name of a line and whether it stands right behind the name before it, with no switch between them.
 struct PlacedName {
@@ -51,8 +35,42 @@ struct PlacedName {
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
                                     size_t leading_names = 0);
 
-// Every listing among the names, wherever it starts.
+// A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
+// another, each once, in an order that a shell sorts them in, written with one and the same directory part,
+// and every entry of that directory that the shell's pattern matches, none left out and none added. Shells
+// differ in what they match: by default a name that begins with a dot is left out and the ending compared
+// case by case, but bash's dotglob and zsh's globdots take the dot names too, and nocaseglob ignores case;
+// any of these fits. At each place the longest such run of two names or more counts, and where both patterns
+// fit, "*.EXT" is taken. This gives every listing among the names, wherever it starts.
 std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed);
+
+// The listings of a batch converter's line: those among its names, and a last name that is all that the shell
+// makes of its folder, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name set apart is
+// no such listing.
+std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed);
+
+// The names as the user typed them, as far as that can be told: each listing put back as its pattern, "a.sam
+// sub/*".
+std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings);
+
+// The line with each listing put back as its quoted pattern: the reading of the wildcards. The names stand
+// before the switches, so that a name behind a switch keeps the place that the typed reading gives it.
+struct WildcardLine {
+  std::vector<std::string> words;  // "a.sam", "sub/*", "-x"
+  std::string typed;               // How to type it: "a.sam 'sub/*' -x"
+};
+WildcardLine WildcardLineOf(const Parameters& parameters, const std::vector<ShellListing>& listings);
+
+// The word as a shell reads it back, wildcards and all: '*.wav'
+std::string ShellQuoted(const std::string& word);
+
+// The word as it is typed into a shell: quoted only where a shell would take it apart or expand it.
+std::string ShellWord(const std::string& word);
+
+// A name with "." for a folder in its directory part, as "./z.wav" or "/abs/sub/./z.wav": how a name is set
+// apart from what a shell's wildcard writes.
+bool IsNamedApart(const std::string& name);
+std::string NamedApart(const std::string& name);
 
 // A name that ends with a separator, as "sub/".
 bool IsWrittenAsFolder(std::string_view name);
@@ -64,6 +82,8 @@ bool IsFolderName(const std::string& name, std::string_view extension);
 struct Reading {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
+  // Typed folders, and files of a kind that the tool does not read, in a line that no shell wrote.
+  std::vector<std::string> foreign_names;
 };
 
 // What a batch converter takes and makes.
@@ -74,17 +94,14 @@ struct BatchKinds {
   bool reads_its_output;
 };
 
-// The shell's listing read as the wildcard that it was made of: what the tool takes of that wildcard quoted.
-Reading ReadAsWildcard(const ShellListing& listing, const BatchKinds& kinds);
+// Whether a line holds what a shell made of a wildcard, or only names typed one by one.
+enum class NameOrder { Shell, Typed };
 
-// The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output.
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds);
+// The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output. In a
+// line of the shell's names, only those of the default kind count where the kinds differ, as of a "*"; in
+// one typed name by name, each counts, and a file of a kind that the tool does not read is a foreign name.
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order);
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
 // A pattern is no such name.
 std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
-
-// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder other than that of the
-// name before it, as `bolvek *.sam sub/*` makes of a folder sub that holds one file. A name that begins with
-// "./" is given apart and is none.
-std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed);

@@ -7,6 +7,9 @@
 
 #include "converters/converter_frame.h"
 
+// How Lumbrek and Ostrap tell of an input that is a pipe or a device, in the words of a missing one.
+constexpr InputWords kSynInputWords = {.before = "** DISK IO-Fehler! (", .after = ") **"};
+
 // A WAV that is open at its first sample.
 class WavSource {
  public:

@@ -81,7 +81,7 @@ std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
   std::vector<DirectoryEntry> matches = FindSources(parameters, pattern, ".pcm");
   if (!AnyCanOpen(matches)) {
-    RefuseSpecialInput(name, kNoPcmFile);
+    RefuseSpecialInput(name, kNoPcmFile, {.before = "PCM-Datei "});
     Refuse(kNoPcmFile, "PCM-Datei nicht gefunden.\n");
   }
   return matches;

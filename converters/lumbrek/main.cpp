@@ -34,7 +34,7 @@ std::vector<SynEntry> ReadWavList(const Path& path) {
 
 WavSource OpenListedWav(const std::string& name) {
   if (!CanOpen(name)) {
-    RefuseSpecialInput(name, kBadArgument);
+    RefuseSpecialInput(name, kBadArgument, {.before = ""});
     Refuse(kBadArgument, name + " nicht gefunden.\n");
   }
   return WavSource(name);
@@ -96,7 +96,7 @@ void BuildSynFromWavList(const Parameters& parameters) {
                                      .output_extension = ".syn"});
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
   if (!CanOpen(list)) {
-    RefuseSpecialInput(parameters[1], ".txt", kBadArgument);
+    RefuseSpecialInput(parameters[1], ".txt", kBadArgument, kSynInputWords);
     Refuse(kBadArgument, kSynInputMissing);
   }
   const Path target = NamedOutput(parameters[2], ".syn");

@@ -61,23 +61,25 @@ bool ExtractSynEntriesToWav(InputFile& input, SynFileHeader header) {
 
 // Of what the shell made of a wildcard, the one SYN file.
 std::string SynName(const Parameters& parameters) {
-  const auto listing = ShellListingOf(parameters);
-  if (!listing) return WithDefaultExtension(parameters[1], ".syn");
-  std::vector<std::string> names = listing->names;
+  const std::vector<PlacedName> placed = PlacedNames(parameters, false);
+  const std::vector<ShellListing> listings = ShellListingsIn(placed);
+  if (listings.empty()) return WithDefaultExtension(parameters[1], ".syn");
+  std::vector<std::string> names = listings.front().names;
   std::erase_if(names, [](const std::string& name) { return !ExtensionIs(name, ".syn"); });
   if (names.size() > 1) {
-    Refuse(kBadArgument, "Fehler: ", ShellExpansionText(*listing), ", und Ostrap zerlegt eine Datei.\n",
-           "Eine davon angeben, etwa: ostrap ", names.front(), "\n");
+    Refuse(kBadArgument, "Fehler: ", ShellExpansionText(placed, listings),
+           ", und Ostrap zerlegt eine Datei.\n", "Eine davon angeben, etwa: ostrap ",
+           ShellWord(names.front()), "\n");
   }
-  return names.empty() ? WithDefaultExtension(listing->wildcard, ".syn") : names.front();
+  return names.empty() ? WithDefaultExtension(listings.front().pattern, ".syn") : names.front();
 }
 
 void SplitSynToWavs(const Parameters& parameters) {
   StartConverter("Fernoks Ostrap 1.00", kUsage, NeedsUsage(parameters));
   const std::string name = SynName(parameters);
   if (!CanOpen(name)) {
-    RefuseSpecialInput(parameters[1], ".syn", kBadArgument);
-    RefuseSpecialInput(name, kBadArgument);
+    RefuseSpecialInput(parameters[1], ".syn", kBadArgument, kSynInputWords);
+    RefuseSpecialInput(name, kBadArgument, kSynInputWords);
     Refuse(kBadArgument, kSynInputMissing);
   }
   InputFile input(name);

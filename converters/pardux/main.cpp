@@ -51,7 +51,7 @@ std::vector<MixChannel> OpenChannels(const Parameters& parameters) {
       continue;
     }
     const std::string name = WithDefaultExtension(parameters[number], ".wav");
-    RefuseSpecialInput(parameters[number], ".wav", kBadArgument);
+    RefuseSpecialInput(parameters[number], ".wav", kBadArgument, {.before = "Soundfile ", .after = "."});
     if (!FileExists(name)) Refuse(kBadArgument, "Soundfile ", name, " nicht gefunden.");
     WavSource sound(name, "");
     WriteLine(" ■ Kanal ", number, ": ", name, " (", sound.Header().format.sample_rate, "Hz).");

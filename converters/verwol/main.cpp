@@ -15,6 +15,7 @@ Verwendung:
 )";
 
 constexpr size_t kNames = 3;
+constexpr InputWords kSoundfileWords = {.before = "Soundfile "};
 constexpr size_t kBlockSize = 65535;
 
 // Halves go to the even neighbour. From 2^52 on a double has no fraction, so the addition does the rounding;
@@ -71,8 +72,8 @@ void MorphWavFiles(const Parameters& parameters) {
                                      .places_take_any_word = true});
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
-  RefuseSpecialInput(parameters[1], ".wav", kBadArgument);
-  RefuseSpecialInput(parameters[2], ".wav", kBadArgument);
+  RefuseSpecialInput(parameters[1], ".wav", kBadArgument, kSoundfileWords);
+  RefuseSpecialInput(parameters[2], ".wav", kBadArgument, kSoundfileWords);
   if (!FileExists(first_name) || !FileExists(second_name)) {
     Refuse(kBadArgument, "Soundfile nicht gefunden.\n");
   }

@@ -200,10 +200,8 @@ OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) 
     file_ = OpenSpecialFile(target);
   } else {
     target_ = BehindLinks(target);
-    if (IsLink(target_)) {
-      errno = ELOOP;
-      SystemCallFailed(DosError::WriteFault, target.Host());
-    }
+    // Links that lead round in a circle reach no file, as a path that is not there.
+    if (IsLink(target_)) RuntimeError(DosError::PathNotFound, target.Host(), "Die Verweise führen im Kreis");
     RefuseIfProtected(target_);
     CreateDraft();
     return;

@@ -73,7 +73,9 @@ TEST_F(ConverterFrame, KeepsTheEarlierOutputWhenAConversionFails) {
   EXPECT_THAT(full.err, StartsWith("Laufzeitfehler 101 bei out.wav: "));
   EXPECT_THAT(full.out, Not(HasSubstr("OK")));
   EXPECT_EQ(Run({"tirvan", "bad", "out"}).exit_code, 2);
-  EXPECT_EQ(Run({"tirvan", "big", "nowhere/out"}).exit_code, 3);
+  const Outcome nowhere = Run({"tirvan", "big", "nowhere/out"});
+  EXPECT_THAT(nowhere.out, EndsWith("\nFehler: Das Verzeichnis nowhere/ gibt es nicht.\n"));
+  EXPECT_EQ(nowhere.exit_code, 2);
   EXPECT_EQ(Run({"tirvan", "big", "/dev/full"}).exit_code, 101);
 
   EXPECT_THAT(Get("out.wav"), ElementsAre(1));
@@ -92,28 +94,35 @@ TEST_F(ConverterFrame, ShowsUsageOrSaysThatNothingWasFound) {
 }
 
 TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
+  // Each tool in the words in which it tells of a missing input.
   const struct {
     const char* typed;
     const char* pipe;
+    const char* said;
     int exit_code;
   } cases[] = {
-      {"bolvek p.sam", "p.sam", 2},
-      {"tirvan '*.w16'", "p.w16", 2},
-      {"frelox p", "p", 2},
-      {"verwol p a.wav out.wav", "p", 1},
-      {"pardux - p.wav - - out.wav", "p.wav", 1},
-      {"lumbrek p.txt out.syn", "p.txt", 1},
-      {"lumbrek p out.syn", "p", 1},
-      {"ostrap p", "p", 1},
-      {"bremix p.pcm", "p.pcm", 3},
+      {"bolvek p.sam", "p.sam",
+       "Fehler: insoundefile p.sam ist keine Datei, sondern eine Pipe oder ein Gerät.\n", 2},
+      {"tirvan '*.w16'", "p.w16", "Fehler: insoundefile p.w16 ist keine Datei", 2},
+      {"frelox p", "p", "Fehler: insoundefile p ist keine Datei", 2},
+      {"verwol p a.wav out.wav", "p", "\nSoundfile p ist keine Datei, sondern eine Pipe oder ein Gerät.\n",
+       1},
+      {"pardux - p.wav - - out.wav", "p.wav",
+       "\nSoundfile p.wav ist keine Datei, sondern eine Pipe oder ein Gerät.", 1},
+      {"lumbrek p.txt out.syn", "p.txt",
+       "** DISK IO-Fehler! (p.txt ist keine Datei, sondern eine Pipe oder ein Gerät) **", 1},
+      {"lumbrek p out.syn", "p", "** DISK IO-Fehler! (p ist keine Datei", 1},
+      {"echo p.wav > l.txt && lumbrek l.txt out.syn", "p.wav", "\np.wav ist keine Datei, sondern eine Pipe",
+       1},
+      {"ostrap p", "p", "** DISK IO-Fehler! (p ist keine Datei, sondern eine Pipe oder ein Gerät) **", 1},
+      {"bremix p.pcm", "p.pcm", "\nPCM-Datei p.pcm ist keine Datei, sondern eine Pipe oder ein Gerät.\n", 3},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.typed);
     Clear();
     Put("a.wav", kResult);
     const Outcome run = Run({"sh", "-c", std::string("mkfifo ") + row.pipe + " && " + row.typed});
-    EXPECT_THAT(run.out + run.err, HasSubstr(std::string("Fehler: insoundefile ") + row.pipe +
-                                             " ist keine Datei, sondern eine Pipe oder ein Gerät.\n"));
+    EXPECT_THAT(run.out + run.err, HasSubstr(row.said));
     EXPECT_EQ(run.exit_code, row.exit_code);
   }
   for (const char* substituted : {"tirvan <(true)", "pardux <(true) - - - out.wav"}) {
@@ -131,6 +140,8 @@ TEST_F(ConverterFrame, SaysThatAPipeIsNoFileItCanConvert) {
   fs::remove("a.wav");
   fs::create_symlink("loop.wav", "a.wav");
   fs::create_symlink("a.wav", "loop.wav");
-  EXPECT_EQ(Run({"bolvek", "a.sam", "a.wav"}).exit_code, 101);
+  const Outcome loop = Run({"bolvek", "a.sam", "a.wav"});
+  EXPECT_THAT(loop.err, HasSubstr("Laufzeitfehler 3 bei a.wav: Die Verweise führen im Kreis.\n"));
+  EXPECT_EQ(loop.exit_code, 3);
   EXPECT_TRUE(fs::is_symlink("a.wav"));
 }

@@ -18,6 +18,7 @@ struct BatchTool {
   const char* output_extension;
   ByteBuffer input;
   const char* options = "";
+  bool reads_its_output = false;  // Whether its inputs may be of the kind that it writes.
 };
 
 // An earlier run's output, unlike any that a conversion makes.
@@ -31,9 +32,9 @@ const BatchTool kBatchTools[] = {
     {"fenrow2", ".vmf", ".wav", {8, 0x80, 0xFF}},
     {"wimbrel", ".vac", ".wav", Noise(8)},
     {"grendal", ".pcm", ".wav", Schleichfahrt(22050, 4) + Noise(4)},
-    {"tirvan", ".w16", ".wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
-    {"gaspel", ".wst", ".wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
-    {"dormek", ".r16", ".raw", Noise(8)},
+    {"tirvan", ".w16", ".wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16), "", true},
+    {"gaspel", ".wst", ".wav", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2), "", true},
+    {"dormek", ".r16", ".raw", Noise(8), "", true},
     {"karnel", ".dwd", ".snd", DiamondWare(8000, 4) + Noise(4)},
     {"bremix", ".pcm", ".VOC", GamePcm(0, 8000, Noise(4))},
     {"pelvor", "", ".snd", Noise(8), " -r8000"},
@@ -67,8 +68,16 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   const std::string other = in == ".wav" ? ".txt" : ".wav";
   const std::string listed = in.empty() ? ".raw" : in;
   const std::string command = std::string(tool.program) + " ";
+  // A file of the output's kind that sorts last is what the names typed one by one would replace, and the
+  // wildcard leaves it alone: neither reading is taken.
+  const bool stray_output = Lower(other) == Lower(out);
+  const std::string quote_it = "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*'\n";
   std::vector<Line> lines = {
-      {{{"a" + in, tool.input}, {"zz" + other, Noise(9)}}, command + "*" + tool.options, {"a" + out}},
+      {{{"a" + in, tool.input}, {"zz" + other, Noise(9)}},
+       command + "*" + tool.options,
+       stray_output ? std::set<std::string>{} : std::set<std::string>{"a" + out},
+       stray_output ? 2 : 0,
+       stray_output ? quote_it : ""},
       {{{"x" + in, tool.input}, {"aa" + other, Noise(9)}}, command + "*" + tool.options, {"x" + out}},
       {{{"X" + Upper(in), tool.input}, {"AA" + Upper(other), Noise(9)}},
        command + "*" + tool.options,
@@ -83,19 +92,23 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   // A dot name is what bash's dotglob makes of "*" too. A tool that takes names without an extension finds
   // none among them.
   const bool takes_listed = !in.empty();
-  lines.push_back({{{".x" + listed, tool.input}, {"a" + other, Noise(9)}},
-                   "bash -O dotglob -c '" + command + "*" + tool.options + "'",
-                   takes_listed ? std::set<std::string>{".x" + out} : std::set<std::string>{},
-                   takes_listed ? 0 : 2});
+  lines.push_back(
+      {{{".x" + listed, tool.input}, {"a" + other, Noise(9)}},
+       "bash -O dotglob -c '" + command + "*" + tool.options + "'",
+       takes_listed && !stray_output ? std::set<std::string>{".x" + out} : std::set<std::string>{},
+       takes_listed && !stray_output ? 0 : 2});
   // Bremix has no place for an output name.
   if (tool.program == std::string("bremix")) return lines;
-  // The last name of what the shell made of a second wildcard is no output.
+  // The last name of what the shell made of a second wildcard is no output of the wildcard; where the tool
+  // does not read that kind, the names typed one by one would replace it, so neither reading is taken.
+  const bool writes_apart = takes_listed && !tool.reads_its_output;
   lines.push_back({{{"a" + listed, tool.input},
                     {"b" + listed, tool.input},
                     {"sub/y" + out, kStale},
                     {"sub/z" + out, kStale}},
                    command + "a" + listed + " b" + listed + " sub/*" + tool.options,
-                   {"a" + out, "b" + out}});
+                   writes_apart ? std::set<std::string>{} : std::set<std::string>{"a" + out, "b" + out},
+                   writes_apart ? 2 : 0});
   const std::string named = "out" + Lower(out);
   lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
                    command + "x" + in + " " + named + tool.options,
@@ -103,15 +116,20 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   lines.push_back({{{"x" + in, tool.input}, {"n.txt", Noise(9)}, {"o.txt", Noise(9)}},
                    command + "x" + in + " " + named + tool.options,
                    {named}});
-  // Typed once more beside the first run's output, the line is what the shell makes of "*": the wildcard
-  // writes a new file, and the line says how the output is named.
+  // Typed once more beside the first run's output, the line is also what the shell makes of "*": nothing is
+  // written, and the line says how to name the output apart, which then writes it.
   const std::string how =
       "Soll out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./out" + out + "\n";
   lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
                    command + "in" + listed + " out" + out + tool.options,
-                   takes_listed ? std::set<std::string>{"in" + out} : std::set<std::string>{},
-                   takes_listed ? 0 : 2,
+                   {},
+                   2,
                    how});
+  // The spelling works in every shell.
+  const std::string apart = command + "in" + listed + " ./out" + out + tool.options;
+  lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
+                   apart + " && bash -c '" + apart + "' && zsh -c '" + apart + "'",
+                   {"out" + out}});
   // Read as the wildcard, the line would write over the current folder's files; read as typed, over
   // sub/out. Neither is written.
   lines.push_back(
@@ -162,7 +180,7 @@ const Line kOtherLines[] = {
     // A link is matched like its file, and converted once.
     {{{"a.sam", Noise(8)}}, "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e", {"a.wav"}},
     // Other shells and settings: zsh's globdots, bash's nocaseglob.
-    {{{".x.sam", Noise(8)}, {"a.wav", kWav}}, "zsh -c 'setopt globdots; bolvek *'", {".x.wav"}},
+    {{{".x.sam", Noise(8)}, {"a.txt", Noise(9)}}, "zsh -c 'setopt globdots; bolvek *'", {".x.wav"}},
     {{{"A.RAW", Noise(8)}, {"a.raw", Noise(9)}, {"n.txt", Noise(9)}},
      "bash -O nocaseglob -c 'quabel *.raw'",
      {"A.sgn", "a.sgn"}},
@@ -247,7 +265,13 @@ const Line kOtherLines[] = {
      1,
      "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
      "Soll out.snd die Zieldatei sein, so mit Verzeichnis angeben: ./out.snd\n"},
-    {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}}, "yorvel x out.snd", {"x.snd"}, 0, "./out.snd\n"},
+    // In an order that no shell gives, the names were typed.
+    {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}},
+     "yorvel x out.snd",
+     {"out.snd"},
+     0,
+     "",
+     "./out.snd"},
     // A derived output never replaces another input, nor a quoted wildcard's match.
     {{{"x.w16", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}, {"x.wav", kWav}}, "tirvan 'x*.*'", {}, 2},
     {{{"x.sam", Noise(8)}, {"x.wav", kWav}}, "bolvek '*.*'", {}, 2},
@@ -262,7 +286,7 @@ const Line kOtherLines[] = {
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
     // The shell writes no name twice, and matches directories, which a wildcard here does not.
     {{{"x", Noise(8)}, {"out.snd", kStale}}, "frelox x x", {"x.snd"}},
-    {{{"a.sam", Noise(8)}, {"b.wav", kWav}},
+    {{{"a.sam", Noise(8)}, {"b.txt", Noise(9)}},
      "mkdir 0.sam && bolvek *; e=$?; rmdir 0.sam; exit $e",
      {"a.wav"}},
     {{{"x", Noise(8)}, {"x.snd", kStale}}, "pelvor '*.*' -r8000", {}, 2},
@@ -299,6 +323,22 @@ const Line kOtherLines[] = {
      {},
      1,
      "Eine davon angeben, etwa: ostrap a.syn\n"},
+    {{{"a song.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}, {"b.syn", Noise(9)}},
+     "ostrap *",
+     {},
+     1,
+     "Eine davon angeben, etwa: ostrap 'a song.syn'\n"},
+    {{{"a song.syn", Syn(1, {{16, 2}}) + ByteBuffer{1, 2}}, {"b.syn", Noise(9)}},
+     "ostrap 'a song.syn'",
+     {"0001.WAV"}},
+    // A folder that is not there is named, and no file in it offered.
+    {{{"a.wav", kWav}, {"b.wav", kWav}},
+     "verwol a.wav b.wav nosub/; pardux a.wav b.wav - - nosub/; echo a.wav > l.txt; lumbrek l.txt nosub/; "
+     "e=$?; rm l.txt; exit $e",
+     {},
+     1,
+     "\nFehler: Das Verzeichnis nosub/ gibt es nicht.\n",
+     "ziel"},
 };
 
 const ByteBuffer kWav16 = Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16);
@@ -319,6 +359,31 @@ const Line kTypedLines[] = {
      "Fehler: insoundefile c.wav nicht gefunden.\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek *.sam c.sam out.wav", {}, 2, "c.sam nicht gefunden"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a b c", {"c.wav"}},
+    // Every name typed counts: one of another kind is named, and nothing is converted. In the shell's order
+    // the names are also its "*", of which the default kind counts, so a second run refreshes b.sam.
+    {{{"b.wav", kWav}, {"c.wav", kWav}, {"b.sam", kStale}},
+     "dravin c.wav b.sam b.wav",
+     {},
+     2,
+     "Fehler: Die Quelldatei b.sam ist nicht vom Typ *.wav.\n"},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}, {"b.sam", kStale}},
+     "dravin a.wav b.sam b.wav c.wav",
+     {"a.sam", "b.sam", "c.sam"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kStale}},
+     "bolvek a.sam x.wav b.sam",
+     {},
+     2,
+     "Fehler: Die Quelldatei x.wav ist nicht vom Typ *.sam.\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
+     "mkdir sub && bolvek b.sam sub a.sam; e=$?; rmdir sub; exit $e",
+     {},
+     2,
+     "Fehler: sub ist ein Verzeichnis, keine Quelldatei.\n"},
+    {{{"a.w16", kWav16}, {"b.txt", Noise(9)}, {"c.wav", kWav16}},
+     "tirvan c.wav a.w16 b.txt out.wav",
+     {},
+     2,
+     "Fehler: Die Quelldatei b.txt ist nicht vom Typ *.w16 oder *.wav.\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"c.sam", Noise(10)}, {"c.wav", kStale}},
      "bolvek a b c",
      {"a.wav", "b.wav", "c.wav"}},
@@ -405,10 +470,25 @@ const Line kTypedLines[] = {
     // Every spelling that a line offers does what it says when it is typed.
     {{{"in.sam", Noise(8)}, {"my out.wav", kStale}},
      "bolvek in.sam 'my out.wav'",
-     {"in.wav"},
-     0,
+     {},
+     2,
      "Soll my out.wav die Zieldatei sein, so mit Verzeichnis angeben: './my out.wav'\n"},
     {{{"in.sam", Noise(8)}, {"my out.wav", kStale}}, "bolvek in.sam './my out.wav'", {"my out.wav"}},
+    {{{"in.sam", Noise(8)}, {"it's.wav", kStale}},
+     "bolvek in.sam \"it's.wav\"",
+     {},
+     2,
+     "Soll it's.wav die Zieldatei sein, so mit Verzeichnis angeben: './it'\\''s.wav'\n"},
+    {{{"in.sam", Noise(8)}, {"it's.wav", kStale}}, "bolvek in.sam './it'\\''s.wav'", {"it's.wav"}},
+    // An absolute name is given apart by a "." among its folders, which no shell's wildcard writes.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam b.sam \"$PWD/sub/z.wav\"",
+     {},
+     2,
+     "/sub/./z.wav\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam b.sam \"$PWD/sub/./z.wav\"; zsh -c 'bolvek a.sam b.sam \"$PWD/sub/./z.wav\"'",
+     {"sub/z.wav"}},
     {{{"a.sam", Noise(8)}},
      "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e",
      {"a.wav"},
@@ -445,56 +525,74 @@ const Line kTypedLines[] = {
      "pelvor '*.raw' out.snd -r8000",
      {"out.snd"}},
     // The shell's names after typed names, behind a switch, or of a second wildcard: the line is also read
-    // with them quoted, so that their last name is no output unless both readings make it one.
+    // with them quoted, so that their last name is no output unless both readings make it one. Where typed
+    // names would replace it, nothing is written.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam sub/*",
-     {"a.wav", "b.wav"},
-     0,
+     {},
+     2,
      "Soll sub/z.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/z.wav\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam ./sub/z.wav",
      {"sub/z.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek *.sam sub/*",
-     {"a.wav", "b.wav"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}}, "bolvek * sub/*", {"a.wav", "b.wav"}},
-    // One name behind the shell's names that is an input as typed is no output of the wildcard.
-    {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
-     "bolvek sub/*.sam a.sam",
      {},
      2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek * sub/*",
+     {},
+     2,
+     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*' 'sub/*.wav'\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek '*' 'sub/*.wav'",
+     {"a.wav", "b.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam b.sam ./sub/z.wav",
+     {"sub/z.wav"}},
+    // One name behind the shell's names that is an input as typed is no output of the wildcard, nor of the
+    // wildcard quoted, unless it is named apart.
+    {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
+     "bolvek sub/*.sam a.sam; bolvek 'sub/*.SAM' a.sam",
+     {"x.wav", "y.wav", "a.wav"}},
+    {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
+     "bolvek 'sub/*.SAM' ./a.sam",
+     {"a.sam"}},
     {{{"a.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
       {"sub/x.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
       {"sub/y.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}},
      "tirvan sub/*.wav a.wav",
      {},
      2},
-    {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/z.wav", kStale}},
-     "zsh -c 'bolvek **/*'",
-     {"a.wav"}},
+    {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/z.wav", kStale}}, "zsh -c 'bolvek **/*'", {}, 2},
     {{{"a.sam", Noise(8)}, {"sub/b.sam", Noise(9)}, {"sub/b.wav", kStale}},
      "bash -O globstar -c 'bolvek **'",
-     {"a.wav"}},
+     {},
+     2},
     {{{"a.vmf", {8, 0x80, 0xFF}}, {"b.vmf", {8, 0x80, 0xFE}}, {"user.wav", kStale}},
      "fenrow a.vmf -i *",
-     {"a.wav"}},
-    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.wav", kWav16}}, "tirvan a.w16 -s *", {"a.wav"}},
+     {},
+     2},
+    {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.wav", kWav16}}, "tirvan a.w16 -s *", {}, 2},
     {{{"a.wst", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
       {"b.wst", Wav({0x10, 0x20, 0x30, 0x40}, 8000, 8, 2)},
       {"user.wav", kStale}},
      "gaspel a.wst -s *",
-     {"a.wav"}},
-    {{{"a.r16", Noise(8)}, {"b.r16", Noise(9)}, {"user.raw", kStale}}, "dormek a.r16 -s *", {"a.raw"}},
-    {{{"a.wav", kWav}, {"b.wav", kWav}, {"user.vmf", kStale}}, "sorbek a.wav -x *", {"a.vmf"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.wav", kStale}}, "bolvek a.sam -x *", {"a.wav"}},
+     {},
+     2},
+    {{{"a.r16", Noise(8)}, {"b.r16", Noise(9)}, {"user.raw", kStale}}, "dormek a.r16 -s *", {}, 2},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"user.vmf", kStale}}, "sorbek a.wav -x *", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.wav", kStale}}, "bolvek a.sam -x *", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.txt", kStale}}, "bolvek a.sam -x *", {"a.wav"}},
     // A one-output tool takes no name of a listing for its output, wherever the listing starts, and refuses
     // names that it has no place for.
     {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kWav}, {"w/c.wav", kWav}, {"w/d.wav", kWav}},
      "cd w && verwol ../intro.wav *",
      {},
      1,
-     "Fehler: Zu viele Namen: Verwol nimmt zwei Quelldateien und eine Zieldatei.\n"
-     "Die Namen sind, was die Shell aus ../intro.wav *.wav macht.\n"},
+     "Fehler: Die Namen sind, was die Shell aus ../intro.wav *.wav macht, und ein Platzhalter nennt keine "
+     "Zieldatei.\n",
+     "Zu viele Namen"},
     {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kStale}},
      "cd w && verwol ../intro.wav *",
      {},
@@ -533,8 +631,8 @@ const Line kTypedLines[] = {
      "verwol -intro sub/*",
      {},
      1,
-     "Zu viele Namen",
-     "Soll"},
+     "Soll sub/b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/b.wav\n",
+     "Zu viele Namen"},
     {{{"-m2.wav", kWav}, {"sub/a.wav", kWav}, {"sub/b.wav", kWav}, {"sub/c.wav", kStale}},
      "pardux - -m2 sub/*",
      {},
@@ -548,7 +646,7 @@ const Line kTypedLines[] = {
      "cd w && verwol ../intro.wav *",
      {},
      1,
-     "Die Namen sind, was die Shell aus ../intro.wav * macht.\n"},
+     "Die Namen sind, was die Shell aus ../intro.wav * macht, "},
     {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}},
      "frelox *.raw out.snd",
      {},
@@ -557,7 +655,12 @@ const Line kTypedLines[] = {
      "Die Namen sind, was die Shell aus *.raw out.snd macht.\n",
      "ziel"},
     {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}}, "frelox *.raw ./ziel.snd", {}, 1, "Zu viele Namen"},
-    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "verwol *.wav ./ziel.wav", {}, 1, "Zu viele Namen"},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}},
+     "verwol *.wav ./ziel.wav",
+     {},
+     1,
+     "./c.wav\n",
+     "Zu viele Namen"},
     // Placeholders take places, so a listing behind them reaches the output's place.
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}},
      "pardux - - *",

@@ -42,7 +42,7 @@ require() {
     exit 1
   fi
   # One install at a time from this tree: a second script waits here and then finds the packages there.
-  mkdir -p "$root/build" && exec 8>"$root/build/.install-lock"
+  claim_build_directory && exec 8>"$root/build/.install-lock"
   flock --nonblock 8 || { say_waiting && flock 8; }
   missing_packages "$@" && install_packages
   exec 8>&-
@@ -90,10 +90,11 @@ install_packages() {
 # the package manager's locks, it waits for that program, for ten minutes at most: apt-get itself waits only
 # for dpkg's lock, and fails at once on the package lists' lock and on the downloads'.
 apt_get() {
-  local as_root=() deadline=$((SECONDS + 600)) timeout
+  local as_root=() deadline=$((SECONDS + package_lock_wait)) timeout
   ((EUID == 0)) || as_root=(sudo)
   while :; do
-    while is_package_manager_busy && ((SECONDS < deadline)); do
+    while package_manager_is_busy; do
+      ((SECONDS < deadline)) || give_up_waiting
       say_waiting
       sleep 1
     done
@@ -102,11 +103,20 @@ apt_get() {
     # here, so they are in English. A service that a package starts must not keep the install lock.
     apt_output=$("${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
       apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>&1 </dev/null 8>&-) && return 0
-    grep -q '^E: Could not get lock ' <<<"$apt_output" && ((SECONDS < deadline)) || return 1
+    [[ $apt_output =~ $apt_held_lock ]] || return 1
+    held_lock=${BASH_REMATCH[1]} holder=${BASH_REMATCH[3]:-another program}
+    ((SECONDS < deadline)) || give_up_waiting
     say_waiting
     sleep 1
   done
 }
+
+# How long apt_get waits for another program's lock, in seconds.
+package_lock_wait=600
+
+# apt's words for a lock that another program holds, "E: Could not get lock /var/lib/apt/lists/lock. It is held
+# by process 99 (apt-get)", in older versions without the holder: the lock is BASH_REMATCH[1], the holder [3].
+apt_held_lock=$'E: Could not get lock ([^ \n]*[^. \n])(\\. It is held by ([^\n]+))?'
 
 say_waiting() {
   [[ -n ${said_waiting:-} ]] && return
@@ -114,15 +124,33 @@ say_waiting() {
   said_waiting=yes
 }
 
+give_up_waiting() {
+  echo "Could not install ${missing[*]}: after ten minutes, $held_lock is still held by $holder." >&2
+  exit 1
+}
+
 package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 
-is_package_manager_busy() {
-  local lock
+# package_manager_is_busy: true while another program holds one of the package manager's locks: "held_lock", by
+# "holder", whom it names as apt does: "process 99 (apt-get)".
+package_manager_is_busy() {
+  local lock file_id pid program
   for lock in "${package_locks[@]}"; do
-    # The kernel lists each held lock with the device and inode of its file: "fe:00:408225".
-    grep -q " $(stat -c '%Hd %Ld %i' "$lock" | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }') " /proc/locks &&
-      return 0
-  done 2>/dev/null
+    # A lock file that is not there is held by nobody: removing the package lists removes theirs too.
+    file_id=$(stat -c '%Hd %Ld %i' -- "$lock" 2>/dev/null | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }')
+    [[ -n $file_id ]] || continue
+    # The kernel lists each held lock with the process that took it and the device and inode of its file,
+    # "1: POSIX  ADVISORY  WRITE 4242 fe:00:408225 0 EOF", and a waiting one with "->" after the number.
+    pid=$(awk -v file_id="$file_id" '$2 != "->" { for (i = 3; i <= NF; i++) if ($i == file_id) print $(i - 1) }' \
+      /proc/locks 2>/dev/null | head -n 1)
+    [[ -n $pid ]] || continue
+    # An open file description's lock has no process (-1), and the one that took a lock may have ended.
+    held_lock=$lock holder="another program"
+    ((pid > 0)) || return 0
+    holder="process $pid"
+    program=$(cat "/proc/$pid/comm" 2>/dev/null) && holder+=" ($program)"
+    return 0
+  done
   return 1
 }
 
@@ -135,7 +163,35 @@ quietly() {
 # lock_build: waits for any other of the project's scripts that configures or builds, and holds the lock on
 # file descriptor 9 until the shell closes it or ends. Several ./run may stand in one pipeline.
 lock_build() {
-  mkdir -p "$root/build" && exec 9>"$root/build/.lock" && flock 9
+  claim_build_directory && exec 9>"$root/build/.lock" && flock 9
+}
+
+# claim_build_directory: makes build/, or ends with the line that gives it back where another user made it
+# (root, in an earlier `sudo ./run`) and we cannot write there.
+claim_build_directory() {
+  local build=$root/build unwritable owner user give_back
+  mkdir -p "$build"
+  # Folders, and the locks and build logs that are written in place; another's file in our own folder is
+  # replaced all the same.
+  unwritable=$(find "$build" \( -type d -o -name '.*' \) ! -writable -print -quit 2>/dev/null)
+  [[ -n $unwritable ]] || return 0
+  if [[ $(stat -c %u -- "$unwritable") == "$EUID" ]]; then
+    echo "Cannot write to $unwritable. Make build/ writable again with:" >&2
+    echo "  chmod -R u+w $(printf %q "$build")" >&2
+  else
+    owner=$(stat -c %U -- "$unwritable")
+    [[ $owner != UNKNOWN ]] || owner="user $(stat -c %u -- "$unwritable")"
+    user=$(id -un 2>/dev/null || id -u):$(id -gn 2>/dev/null || id -g)
+    give_back="chown -R $(printf %q "$user") $(printf %q "$build")"
+    if command -v sudo >/dev/null; then
+      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again with:" >&2
+      echo "  sudo $give_back" >&2
+    else
+      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again, as root, with:" >&2
+      echo "  $give_back" >&2
+    fi
+  fi
+  exit 1
 }
 
 # configure PRESET [CMAKE_OPTION...]: a build directory that an earlier configure left half made, a plain
@@ -151,7 +207,8 @@ configure() {
 # build TARGET...: brings those optimised programs up to date; the target "programs" stands for all 43.
 build() (
   lock_build
-  if [[ ! -f $root/build/cmake_install.cmake ]]; then
+  # A first configure cut short, by Ctrl+C during its generate step perhaps, leaves no build file.
+  if [[ ! -f $root/build/build.ninja && ! -f $root/build/Makefile ]]; then
     echo "Building; the first time takes a moment." >&2
     configure release
   fi

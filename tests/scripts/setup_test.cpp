@@ -1,5 +1,9 @@
 // Installing the packages that the scripts need, against an apt-get that plays the parts of a package manager
 // which is busy, offline or broken.
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/support/program_test.h"
@@ -8,9 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Packages count as installed once a file of their name is in installed/. The apt-get logs each call and
-// does what the files in apt/ say: "lists-locked" fails this many updates on the lists' lock, and "update"
-// and "install" hold the output and exit code of a call that fails.
+// Packages count as installed once a file of their name is in installed/. The apt-get logs each call, marked
+// where it holds the tree's install lock (which a service that a package starts would keep), and does what
+// the files in apt/ say: "lists-locked" fails this many updates on the lists' lock, and "update" and
+// "install" hold the output and exit code of a call that fails. Like apt, it speaks the user's language
+// unless told otherwise.
 constexpr std::string_view kFakeDpkgQuery = R"(#!/bin/sh
 for package; do :; done
 if [ -e "$FAKE/installed/$package" ]; then echo installed; else echo not-installed; fi
@@ -18,20 +24,34 @@ if [ -e "$FAKE/installed/$package" ]; then echo installed; else echo not-install
 
 constexpr std::string_view kFakeAptGet = R"sh(#!/bin/bash
 while [[ $1 == -o ]]; do shift 2; done
-echo "$*" >>"$FAKE/apt/calls"
+holding=
+for open_file in /proc/$$/fd/*; do
+  [[ $(readlink "$open_file") == */build/.install-lock ]] && holding=" (holding the install lock)"
+done
+echo "$*$holding" >>"$FAKE/apt/calls"
+case ${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}} in
+  C | C.* | POSIX) say() { cat; } ;;
+  *) say() { sed 's/Failed to fetch/Fehlschlag beim Holen von/; s/Could not get lock/Sperre konnte nicht erlangt werden/'; } ;;
+esac
 if [[ $1 == update && -s $FAKE/apt/lists-locked ]]; then
   left=$(<"$FAKE/apt/lists-locked")
   ((left == 0)) || { echo $((left - 1)) >"$FAKE/apt/lists-locked"
-    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 99 (apt-get)"
-    echo "E: Unable to lock directory /var/lib/apt/lists/"
+    say < "$FAKE/apt/lists-lock-says"
     exit 100; }
 fi
-if [[ -e $FAKE/apt/$1 ]]; then cat "$FAKE/apt/$1"; exit "$(<"$FAKE/apt/$1-code")"; fi
+if [[ -e $FAKE/apt/$1 ]]; then say <"$FAKE/apt/$1"; exit "$(<"$FAKE/apt/$1-code")"; fi
 [[ $1 == install ]] && for package in "${@:2}"; do [[ $package == -* ]] || touch "$FAKE/installed/$package"; done
 exit 0
 )sh";
 
+constexpr std::string_view kListsLockHeld =
+    "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 99 (apt-get)\n"
+    "E: Unable to lock directory /var/lib/apt/lists/\n";
+
 constexpr std::string_view kWaiting = "Waiting for another package installation to finish.";
+
+// The user other than root that Bash runs as where asked, when the test is root.
+constexpr uid_t kNobody = 65534;
 
 class SetupTest : public ProgramTest {
  protected:
@@ -48,6 +68,7 @@ class SetupTest : public ProgramTest {
     PutProgram("bin/apt-get", kFakeAptGet);
     PutProgram("bin/dpkg-query", kFakeDpkgQuery);
     PutProgram("bin/sudo", "#!/bin/sh\nexec \"$@\"\n");
+    Put("apt/lists-lock-says", AsBytes(kListsLockHeld));
   }
 
   static void PutProgram(const std::string& name, std::string_view text) {
@@ -61,11 +82,37 @@ class SetupTest : public ProgramTest {
     Put("apt/" + command + "-code", AsBytes(std::to_string(code)));
   }
 
-  // Runs a script of bash lines after setup.sh, in which the host's package locks are out of reach.
-  Outcome Bash(const std::string& lines) const {
+  // Where the test is root, gives every file here so far to the user that Bash runs as where asked.
+  void GiveToUser() const {
+    if (geteuid() != 0) return;
+    fs::permissions(fs::path(Outside("")).parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    Run({"chown", "-R", std::to_string(kNobody) + ":" + std::to_string(kNobody), "."});
+  }
+
+  // Runs a script of bash lines after setup.sh, in which the host's package locks are out of reach, for a
+  // user whose language is German; where asked, as a user other than root (see GiveToUser).
+  Outcome Bash(const std::string& lines, bool as_user = false) const {
     const std::string here = fs::current_path();
-    return Run({"bash", "-c", "set -euo pipefail; source scripts/setup.sh; package_locks=(); " + lines},
-               {.environment = {{"FAKE", here}, {"PATH", here + "/bin:" + getenv("PATH")}}});
+    Words command = {"bash", "-c", "set -euo pipefail; source scripts/setup.sh; package_locks=(); " + lines};
+    if (as_user && geteuid() == 0) {
+      const std::string id = std::to_string(kNobody);
+      command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+    }
+    return Run(command,
+               {.environment = {
+                    {"FAKE", here}, {"PATH", here + "/bin:" + getenv("PATH")}, {"LANG", "de_DE.UTF-8"}}});
+  }
+
+  // A project of one target, "hello", and one test, with the tree's presets.
+  static void PutProject() {
+    Put("CMakeLists.txt", AsBytes(R"(cmake_minimum_required(VERSION 3.21)
+project(hello NONE)
+add_custom_target(hello ALL COMMAND ${CMAKE_COMMAND} -E touch hello)
+enable_testing()
+add_test(NAME hello COMMAND ${CMAKE_COMMAND} -E true)
+)"));
+    fs::copy_file(std::string(SOURCE_DIRECTORY) + "/CMakePresets.json", "CMakePresets.json");
+    fs::copy_file(std::string(SOURCE_DIRECTORY) + "/run-tests", "run-tests");
   }
 
   static std::string Calls() { return fs::exists("apt/calls") ? AsText(Get("apt/calls")) : ""; }
@@ -77,6 +124,71 @@ TEST_F(SetupTest, WaitsWhileAnotherProgramHoldsTheListsLock) {
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "Installing cmake sox\n" + std::string(kWaiting) + "\n");
   EXPECT_EQ(Calls(), "update\nupdate\ninstall --yes --no-install-recommends cmake sox\n");
+}
+
+// After ten minutes, the lock's holder is named as apt names it, from apt's words or from the kernel's list.
+TEST_F(SetupTest, NamesTheHolderOfALockHeldPastTheWait) {
+  const struct {
+    std::string lock_says, says;
+  } cases[] = {
+      {std::string(kListsLockHeld), "/var/lib/apt/lists/lock is still held by process 99 (apt-get)."},
+      {"E: Could not get lock /var/lib/dpkg/lock-frontend - open (11: Resource temporarily unavailable)\n",
+       "/var/lib/dpkg/lock-frontend is still held by another program."},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    Put("apt/lists-locked", AsBytes("1000"));
+    Put("apt/lists-lock-says", AsBytes(row.lock_says));
+    const Outcome outcome = Bash("package_lock_wait=0; require cmake sox");
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.err,
+              "Installing cmake sox\nCould not install cmake sox: after ten minutes, " + row.says + "\n");
+  }
+}
+
+// A lock counts while a program holds it. A lock file that is not there, as after the package lists were
+// removed, is held by nobody, whatever other locks the kernel lists (the tree's own install lock among them).
+TEST_F(SetupTest, ALockFileCountsOnlyWhileAProgramHoldsIt) {
+  const std::string lock = fs::current_path() / "lists" / "lock";
+  const struct {
+    std::string make;
+    int exit_code;
+    std::string says, calls;
+  } cases[] = {
+      {"", 0, "", "update\ninstall --yes --no-install-recommends cmake\n"},
+      {"mkdir lists && touch lists/lock", 0, "", "update\ninstall --yes --no-install-recommends cmake\n"},
+      {"mkdir lists && touch lists/lock\n"
+       "LC_ALL=C perl -e 'use Fcntl \":flock\"; open(F, \">\", \"lists/lock\"); flock(F, LOCK_EX); sleep 60' "
+       ">/dev/null &\n"
+       "perl=$! && trap 'kill $perl' EXIT && echo -n $perl\n"
+       "until ! flock --nonblock lists/lock true; do sleep 0.01; done",
+       1,
+       "Could not install cmake: after ten minutes, " + lock + " is still held by process HOLDER (perl).\n",
+       ""},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    const Outcome outcome =
+        Bash(row.make + "\npackage_locks=(" + lock + "); package_lock_wait=0; require cmake");
+    std::string says = row.says;
+    if (const size_t holder = says.find("HOLDER"); holder != std::string::npos)
+      says.replace(holder, 6, outcome.out);
+    EXPECT_EQ(outcome.exit_code, row.exit_code) << row.make;
+    EXPECT_EQ(outcome.err, "Installing cmake\n" + says) << row.make;
+    EXPECT_EQ(Calls(), row.calls) << row.make;
+  }
+}
+
+// sudo asks on the terminal and gives its own reason; apt-get is not tried.
+TEST_F(SetupTest, SaysWhenSudoRefuses) {
+  PutProgram("bin/sudo", "#!/bin/sh\necho 'Sorry, user nobody may not run sudo.' >&2\nexit 1\n");
+  GiveToUser();
+  const Outcome outcome = Bash("require cmake sox", true);
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.err,
+            "Installing cmake sox\nSorry, user nobody may not run sudo.\n"
+            "Could not install cmake sox: sudo did not let us act as root.\n");
+  EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(SetupTest, NamesWhatFailed) {
@@ -99,6 +211,11 @@ TEST_F(SetupTest, NamesWhatFailed) {
       {"", fetch_failed(5) + archives, 0,
        fetch_failed(3) +
            "... and 2 more like these\nCould not install cmake sox: 5 packages could not be downloaded.\n"},
+      {"", fetch_failed(4) + archives, 0,
+       fetch_failed(3) +
+           "... and 1 more like these\nCould not install cmake sox: 4 packages could not be downloaded.\n"},
+      {"", fetch_failed(3) + archives, 0,
+       fetch_failed(3) + "Could not install cmake sox: 3 packages could not be downloaded.\n"},
       // Old lists, read when the mirror could not be reached: the downloads are what failed.
       {unreachable, fetch_failed(1) + archives, 0,
        fetch_failed(1) + "Could not install cmake sox: 1 package could not be downloaded.\n"},
@@ -132,6 +249,55 @@ TEST_F(SetupTest, ASecondInstallOfTheTreeWaitsForTheFirst) {
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
   EXPECT_EQ(outcome.out, std::string(kWaiting) + "\n");
   EXPECT_EQ(Calls(), "");
+}
+
+// A first configure cut short during its generate step leaves build/ without build.ninja; the next ./run or
+// ./run-tests configures again.
+TEST_F(SetupTest, RepairsAConfigureCutShort) {
+  // ./run-tests runs a set-up of its own, which finds everything installed and no package lock to wait for.
+  for (const std::string command :
+       {"build hello",
+        "touch \"${build_packages[@]/#/installed/}\" \"${test_packages[@]/#/installed/}\"; ./run-tests"}) {
+    Prepare();
+    PutProject();
+    ASSERT_EQ(Bash("configure release").exit_code, 0);
+    fs::remove("build/build.ninja");
+    const Outcome outcome = Bash(command);
+    EXPECT_EQ(outcome.exit_code, 0) << command << "\n" << outcome.err;
+    EXPECT_TRUE(fs::exists("build/hello")) << command;
+  }
+}
+
+// After a `sudo ./run`, build/ or a lock in it is root's; the user is told the line that gives it back, and
+// that line, typed, lets the next run build.
+TEST_F(SetupTest, NamesABuildDirectoryThatIsNotTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give a file to another user.";
+  const std::string build = fs::current_path() / "build";
+  const std::string user = std::string(getpwuid(kNobody)->pw_name) + ":" + getgrgid(kNobody)->gr_name;
+  const struct {
+    std::string roots, command;
+  } cases[] = {
+      {build, "build hello"},
+      {build, "require cmake"},
+      {build + "/.lock", "build hello"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    PutProject();
+    fs::create_directory("build");
+    Put("build/.lock", {});
+    GiveToUser();
+    Run({"chown", "-R", "root:root", row.roots});
+    const Outcome outcome = Bash(row.command, true);
+    EXPECT_EQ(outcome.exit_code, 1) << row.roots;
+    EXPECT_EQ(outcome.err, "Cannot write to " + row.roots +
+                               ", which is root's. Make build/ yours again with:\n"
+                               "  sudo chown -R " +
+                               user + " " + build + "\n");
+    const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
+    ASSERT_EQ(Bash(offered).exit_code, 0) << offered;
+    EXPECT_EQ(Bash(row.command, true).exit_code, 0) << row.command << "\n" << outcome.err;
+  }
 }
 
 }  // namespace

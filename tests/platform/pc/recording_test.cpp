@@ -1,12 +1,16 @@
 // Which runs of the players leave a recording: those that have begun to play, and no others.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "platform/host/wav_recorder.h"
 #include "tests/cmf/cmf_fixtures.h"
 #include "tests/support/player_test.h"
+#include "tests/support/traced_calls.h"
 #include "tests/support/voc_fixtures.h"
 #include "tests/support/wav_fixtures.h"
 #include "tests/support/xmi_music.h"
@@ -290,6 +294,34 @@ TEST_F(RecordingRule, TheTraceAndTheMidiFileReplaceNoInputAndNotWithNothing) {
       EXPECT_THAT(outcome.out, HasSubstr("(Ziel der Aufnahme)")) << line;
     }
     EXPECT_EQ(Files(), files) << line;
+  }
+}
+
+// The recording, the trace and a FERNOKS_MIDI file are on the disk before they take an earlier file's place,
+// and so are their new names after.
+TEST_F(RecordingRule, TheSettingsFilesAreOnTheDiskBeforeTheyReplaceAnything) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string log = Outside("calls");
+  const struct {
+    Words command;
+    std::map<std::string, std::string> settings;
+  } cases[] = {
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "trace.txt"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_MIDI", "out.mid"}}},
+  };
+  for (const auto& [command, settings] : cases) {
+    Words traced = {"strace", "-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
+    traced.insert(traced.end(), command.begin(), command.end());
+    for (const auto& [setting, file] : settings) Put(file, kEarlierTake);
+    const Outcome outcome = Run(traced, {.environment = settings});
+    const std::string line = testing::PrintToString(command) + "\n" + outcome.out + outcome.err;
+    ASSERT_EQ(outcome.exit_code, 0) << line;
+    const auto calls = TracedCalls(log);
+    ASSERT_TRUE(calls) << line;
+    for (const auto& [setting, file] : settings) {
+      EXPECT_EQ(UnflushedRename(*calls, file, std::filesystem::current_path()), std::nullopt) << line;
+      EXPECT_NE(Get(file), kEarlierTake) << line;
+    }
   }
 }
 

@@ -1,0 +1,19 @@
+// What strace saw a program do, for the tests of an order of system calls.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tests/support/program_test.h"
+
+// Whether strace can trace a program here.
+bool CanTrace();
+
+// The calls in a log that `strace -f -y -o LOG` wrote, one a line, without the number of the process; nothing
+// where there is no such log.
+std::optional<Words> TracedCalls(const std::string& log);
+
+// Why a file's draft was not flushed right before its rename onto `name`, and its folder right after; nothing
+// where it was.
+std::optional<std::string> UnflushedRename(const Words& calls, const std::string& name,
+                                           const std::string& folder);

@@ -424,6 +424,72 @@ TEST_F(DosFiles, AReplacedFileGetsNoAclThatItLacked) {
   EXPECT_NE(Attribute("folder/new", kAccessAcl), std::nullopt);
 }
 
+// Adds flags to a file's or folder's for as long as it lives, so that the test's folder can be removed.
+class Flags {
+ public:
+  Flags(std::string path, int added) : path_(std::move(path)), added_(added) {
+    is_set_ = added == 0 || (Change(FS_IOC_GETFLAGS, earlier_) && Change(FS_IOC_SETFLAGS, earlier_ | added));
+  }
+  ~Flags() {
+    if (is_set_ && added_ != 0) Change(FS_IOC_SETFLAGS, earlier_);
+  }
+  bool IsSet() const { return is_set_; }
+
+ private:
+  bool Change(unsigned long request, int flags) {
+    const int file = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool done = file >= 0 && ioctl(file, request, &flags) == 0;
+    if (request == FS_IOC_GETFLAGS) earlier_ = flags;
+    close(file);
+    return done;
+  }
+
+  std::string path_;
+  int added_;
+  int earlier_ = 0;
+  bool is_set_ = false;
+};
+
+// Refused as a read-only file is, before a draft is made, with the cause: what no rename may replace, and
+// another user's file in a folder with the sticky bit, which only the file's owner, the folder's, or the
+// superuser may replace.
+TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
+  if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can act as other users and set these flags";
+  const struct {
+    Writer writer;
+    const char* folder_owner;
+    int file_flags, folder_flags;
+    const char* cause;
+  } cases[] = {
+      {{1234, {1234}}, "0", 0, 0, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {{1235, {1235}}, "0", 0, 0, nullptr},
+      {{1234, {1234}}, "1234", 0, 0, nullptr},
+      {{kRoot, {}}, "0", 0, 0, nullptr},
+      {{kRoot, {}}, "0", FS_APPEND_FL, 0, "An die Datei darf nur angehängt werden"},
+      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, "Datei ist unveränderlich"},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, "Aus dem Verzeichnis darf nichts entfernt werden"},
+  };
+  for (const auto& [writer, folder_owner, file_flags, folder_flags, cause] : cases) {
+    const std::string line = std::to_string(writer.user) + " " + folder_owner + " " +
+                             std::to_string(file_flags) + " " + std::to_string(folder_flags);
+    fs::remove_all("sticky");
+    fs::create_directory("sticky");
+    ASSERT_EQ(chown("sticky", std::stoi(folder_owner), 0), 0);
+    ASSERT_EQ(chmod("sticky", 01777), 0);
+    Put("sticky/take", AsBytes("earlier take"));
+    ASSERT_EQ(chown("sticky/take", 1235, 1235), 0);
+    ASSERT_EQ(chmod("sticky/take", 0666), 0);
+    const Flags on_file("sticky/take", file_flags);
+    const Flags on_folder("sticky", folder_flags);
+    if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
+
+    const auto failure = FailureAs(writer, [] { WriteOnto("sticky/take"); });
+    EXPECT_EQ(failure, cause ? std::optional<std::string>(cause) : std::nullopt) << line;
+    EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
+    EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+  }
+}
+
 // Where a link leads is read from the link's own folder, and a chain of links is followed to its end, which
 // alone is replaced.
 TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {

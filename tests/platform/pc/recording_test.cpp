@@ -325,4 +325,41 @@ TEST_F(RecordingRule, TheSettingsFilesAreOnTheDiskBeforeTheyReplaceAnything) {
   }
 }
 
+// Refused as a read-only take is: before a note plays, with the cause. The superuser sets the flag, and a
+// second user, by number, finds another's take in a folder with the sticky bit.
+TEST_F(RecordingRule, ATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only the superuser can act as another user and set the flag";
+  const Words as_second_user = {"setpriv", "--reuid=1234", "--regid=1234", "--clear-groups"};
+  std::filesystem::create_directory("sticky");
+  std::filesystem::permissions("sticky", std::filesystem::perms{01777});
+  Put("sticky/take.wav", kEarlierTake);
+  ASSERT_EQ(chown("sticky/take.wav", 1235, 1235), 0);
+  std::filesystem::permissions("sticky/take.wav", std::filesystem::perms{0666});
+  Put("kept.wav", kEarlierTake);
+  if (Run({"chattr", "+a", "kept.wav"}).exit_code != 0) GTEST_SKIP() << "This file system keeps no such flag";
+  const struct {
+    Words command;
+    std::string setting, file, cause;
+  } cases[] = {
+      {{"zirpon", "a"}, "FERNOKS_AUDIO", "kept.wav", "An die Datei darf nur angehängt werden"},
+      {{"glokar", "a"}, "FERNOKS_TRACE", "kept.wav", "An die Datei darf nur angehängt werden"},
+      {{"zirpon", "a"},
+       "FERNOKS_AUDIO",
+       "sticky/take.wav",
+       "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+  };
+  for (const auto& [command, setting, file, cause] : cases) {
+    Words run = command;
+    if (file.starts_with("sticky/")) run.insert(run.begin(), as_second_user.begin(), as_second_user.end());
+    const Outcome outcome = Run(run, {.environment = {{setting, file}, {"FERNOKS_KEYS", "1=esc"}}});
+    const std::string line =
+        testing::PrintToString(run) + " " + setting + "=" + file + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, 1) << line;
+    EXPECT_EQ(outcome.err, setting + "=" + file + " ist nicht verwendbar: " + cause + ".\n") << line;
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << line;
+    EXPECT_EQ(Get(file), kEarlierTake) << line;
+  }
+  Run({"chattr", "-a", "kept.wav"});
+}
+
 }  // namespace

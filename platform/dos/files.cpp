@@ -278,8 +278,9 @@ std::optional<uint64_t> OutputFile::DraftLength() const {
   return status.st_size;
 }
 
+// Some file systems refuse a cut even to the length that the file already has.
 void OutputFile::CutTo(uint64_t length) {
-  if (draft_ && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
+  if (draft_ && DraftLength() != length && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
     SystemCallFailed(DosError::WriteFault, target_.Host());
   }
 }

@@ -362,4 +362,46 @@ TEST_F(RecordingRule, ATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
   Run({"chattr", "-a", "kept.wav"});
 }
 
+// As a FUSE view of a FAT disk does: a cut to the length that the take already has is refused.
+TEST_F(RecordingRule, ARefusedCutToTheTakesOwnLengthLosesNothing) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  Put("take.wav", kEarlierTake);
+  const Outcome outcome = Run({"strace", "-f", "-o", "/dev/null", "-e", "trace=ftruncate", "-e",
+                               "inject=ftruncate:error=EPERM", "zirpon", "a"},
+                              {.environment = {{"FERNOKS_AUDIO", "take.wav"}}});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  const Recording recording(Get("take.wav"));
+  EXPECT_GT(recording.Level(0, recording.Duration()), 0.1);
+  EXPECT_THAT(Scrap("."), IsEmpty());
+}
+
+// The recording's write fails first, and the trace's, at the end, only as a consequence.
+TEST_F(RecordingRule, WhereTheRecordingFillsTheDiskOfTheTraceTooTheRecordingIsNamed) {
+  if (Run({"unshare", "-rm", "true"}).exit_code != 0) GTEST_SKIP() << "No mount namespace here";
+  std::filesystem::create_directory("small");
+  const Outcome outcome =
+      Run({"unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs small && cd small && zirpon ../a"},
+          {.environment = {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "trace.txt"}}});
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei take.wav: Datenträger ist voll."))
+      << outcome.err;
+}
+
+// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line.
+TEST_F(RecordingRule, ATraceThatFillsTheDiskKeepsItsWholeLines) {
+  constexpr uint64_t kRoom = 20000;
+  Put("trace.txt", AsBytes("earlier trace\n"));
+  const Outcome outcome =
+      Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
+                            .file_size_limit = kRoom});
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt"));
+  const std::string trace = AsText(Get("trace.txt"));
+  EXPECT_GT(trace.size(), kRoom / 2);
+  EXPECT_LE(trace.size(), kRoom);
+  EXPECT_TRUE(std::regex_match(trace, std::regex("([0-9]+ [0-9A-F]+ [0-9A-F]{2}\n)+")))
+      << trace.substr(trace.size() - 40);
+  EXPECT_THAT(Scrap("."), IsEmpty());
+}
+
 }  // namespace

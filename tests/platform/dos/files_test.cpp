@@ -255,6 +255,13 @@ TEST_F(DosFiles, ASweepLeavesTheDraftOfAWriterInAnotherPidNamespace) {
   EXPECT_THAT(Files(), ElementsAre("out"));
 }
 
+std::optional<std::string> Attribute(const std::string& file, const std::string& name) {
+  std::array<char, 4096> value;
+  const ssize_t size = getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  return std::string(value.data(), size);
+}
+
 // The draft's writer onto out, as it makes the draft on this kernel, and as it does where the file system has
 // no nameless files. Seen by strace: the mode that the draft is born with, not the one that it gets later.
 TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) {
@@ -263,6 +270,7 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
   for (const Words& naming : {Words{}, Words{"--named"}}) {
     Put("out", AsBytes("earlier"));
     chmod("out", 0640);
+    const bool has_attributes = setxattr("out", "user.take", "3", 1, 0) == 0;
     Words command = {"strace",
                      "-f",
                      "-y",
@@ -288,6 +296,7 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
     EXPECT_EQ(UnflushedRename(*calls, "out", fs::current_path()), std::nullopt) << line;
     EXPECT_EQ(AsText(Get("out")), "written whole\n") << line;
     EXPECT_EQ(fs::status("out").permissions(), fs::perms{0640}) << line;
+    if (has_attributes) EXPECT_EQ(Attribute("out", "user.take"), "3") << line;
   }
 }
 
@@ -332,13 +341,6 @@ void WriteOnto(const std::string& target) {
   OutputFile output(target);
   output.Write(AsBytes("new take"));
   output.Commit();
-}
-
-std::optional<std::string> Attribute(const std::string& file, const std::string& name) {
-  std::array<char, 4096> value;
-  const ssize_t size = getxattr(file.c_str(), name.c_str(), value.data(), value.size());
-  if (size < 0) return std::nullopt;
-  return std::string(value.data(), size);
 }
 
 // A POSIX ACL as the kernel keeps it in system.posix_acl_access: a version, then tag, permissions and id.

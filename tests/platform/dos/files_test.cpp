@@ -267,18 +267,12 @@ std::optional<std::string> Attribute(const std::string& file, const std::string&
 TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) {
   if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
   const std::string log = Outside("calls");
+  const std::string traced = "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2";
   for (const Words& naming : {Words{}, Words{"--named"}}) {
     Put("out", AsBytes("earlier"));
     chmod("out", 0640);
     const bool has_attributes = setxattr("out", "user.take", "3", 1, 0) == 0;
-    Words command = {"strace",
-                     "-f",
-                     "-y",
-                     "-o",
-                     log,
-                     "-e",
-                     "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2",
-                     DRAFT_WRITER};
+    Words command = {"strace", "-f", "-y", "-o", log, "-e", traced, DRAFT_WRITER};
     command.insert(command.end(), naming.begin(), naming.end());
     command.push_back("out");
     const std::string line = testing::PrintToString(naming);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "platform/host/wav_recorder.h"
 #include "tests/cmf/cmf_fixtures.h"
@@ -399,8 +400,11 @@ TEST_F(RecordingRule, ATraceThatFillsTheDiskKeepsItsWholeLines) {
   const std::string trace = AsText(Get("trace.txt"));
   EXPECT_GT(trace.size(), kRoom / 2);
   EXPECT_LE(trace.size(), kRoom);
-  EXPECT_TRUE(std::regex_match(trace, std::regex("([0-9]+ [0-9A-F]+ [0-9A-F]{2}\n)+")))
-      << trace.substr(trace.size() - 40);
+  EXPECT_THAT(trace, EndsWith("\n"));
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << line;
+  }
   EXPECT_THAT(Scrap("."), IsEmpty());
 }
 

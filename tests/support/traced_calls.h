@@ -3,11 +3,16 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/support/program_test.h"
 
 // Whether strace can trace a program here.
 bool CanTrace();
+
+// For the environment of a traced program: the leak checker cannot work under ptrace.
+inline const std::pair<std::string, std::string> kNoLeakCheck = {"ASAN_OPTIONS",
+                                                                 "abort_on_error=1:detect_leaks=0"};
 
 // The calls in a log that `strace -f -y -o LOG` wrote, one a line, without the number of the process; nothing
 // where there is no such log.

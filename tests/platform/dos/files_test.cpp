@@ -276,7 +276,7 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
     command.insert(command.end(), naming.begin(), naming.end());
     command.push_back("out");
     const std::string line = testing::PrintToString(naming);
-    ASSERT_EQ(Run(command, {.input = "go\ngo\n"}).exit_code, 0) << line;
+    ASSERT_EQ(Run(command, {.input = "go\ngo\n", .environment = {kNoLeakCheck}}).exit_code, 0) << line;
     const auto calls = TracedCalls(log);
     ASSERT_TRUE(calls) << line;
 

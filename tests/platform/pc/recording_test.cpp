@@ -314,7 +314,9 @@ TEST_F(RecordingRule, TheSettingsFilesAreOnTheDiskBeforeTheyReplaceAnything) {
     Words traced = {"strace", "-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
     traced.insert(traced.end(), command.begin(), command.end());
     for (const auto& [setting, file] : settings) Put(file, kEarlierTake);
-    const Outcome outcome = Run(traced, {.environment = settings});
+    RunOptions options = {.environment = settings};
+    options.environment.insert(kNoLeakCheck);
+    const Outcome outcome = Run(traced, options);
     const std::string line = testing::PrintToString(command) + "\n" + outcome.out + outcome.err;
     ASSERT_EQ(outcome.exit_code, 0) << line;
     const auto calls = TracedCalls(log);
@@ -369,7 +371,7 @@ TEST_F(RecordingRule, ARefusedCutToTheTakesOwnLengthLosesNothing) {
   Put("take.wav", kEarlierTake);
   const Outcome outcome = Run({"strace", "-f", "-o", "/dev/null", "-e", "trace=ftruncate", "-e",
                                "inject=ftruncate:error=EPERM", "zirpon", "a"},
-                              {.environment = {{"FERNOKS_AUDIO", "take.wav"}}});
+                              {.environment = {{"FERNOKS_AUDIO", "take.wav"}, kNoLeakCheck}});
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
   const Recording recording(Get("take.wav"));
   EXPECT_GT(recording.Level(0, recording.Duration()), 0.1);

@@ -290,7 +290,9 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
     EXPECT_EQ(UnflushedRename(*calls, "out", fs::current_path()), std::nullopt) << line;
     EXPECT_EQ(AsText(Get("out")), "written whole\n") << line;
     EXPECT_EQ(fs::status("out").permissions(), fs::perms{0640}) << line;
-    if (has_attributes) EXPECT_EQ(Attribute("out", "user.take"), "3") << line;
+    if (has_attributes) {
+      EXPECT_EQ(Attribute("out", "user.take"), "3") << line;
+    }
   }
 }
 

@@ -7,7 +7,7 @@ compare() {
   shift 2
   "$@" </dev/null >/dev/null 2>&1
   larger=$(ls -S "$input" "$output" | head -n 1)
-  report "$*: time / dd" "$(time_ratio "$@" -- dd if="$larger" of=copy bs=65520)" at-most 1.25
+  report "$*: time / dd" "$(time_ratio "$@" -- dd if="$larger" of=copy bs=65520 conv=fsync)" at-most 1.25
   report "  peak MiB" "$(peak_mib "$@")" at-most 8
   rm "$output" copy
 }

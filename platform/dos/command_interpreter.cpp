@@ -57,14 +57,6 @@ void CopyDate(const Path& from, const Path& to) {
   utimensat(AT_FDCWD, to.Host().c_str(), times.data(), 0);
 }
 
-// The new name has to be on the disk before the old one may go. Not every file system can be asked for that.
-void FlushDirectory(const Path& directory) {
-  const Descriptor entries(open(directory.Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (entries.IsOpen() && fsync(entries.Number()) != 0 && errno != EINVAL) {
-    SystemCallFailed(DosError::WriteFault, directory.Host());
-  }
-}
-
 }  // namespace
 
 void RunShell(Background& background) {
@@ -110,7 +102,6 @@ void CopyFileInto(const Path& file, const Path& directory) {
   if (!HaveSameContent(file, output.FlushToDisk())) refuse("Die Kopie weicht von der Datei ab");
   output.Commit();
   CopyDate(file, target);
-  FlushDirectory(directory);
 }
 
 bool CopyCommand(const Path& file, const Path& directory) {

@@ -4,20 +4,26 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/dos/text.h"
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kModeBits = 07777;
+
+// The access ACL, as the kernel keeps it among the extended attributes.
+constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
 // A draft is named for the process that writes it, ".fernoks-1234-0.tmp", which keeps the names of
 // concurrent runs apart. The number tells nothing of whether its writer still runs: it may run in another
@@ -52,9 +58,87 @@ bool IsLeftover(const struct stat& status) {
   return S_ISREG(status.st_mode) && std::time(nullptr) - status.st_mtime >= kLeftoverAge.count();
 }
 
-void TakePermissions(const Descriptor& file, const Path& target) {
-  struct stat earlier = {};
-  if (stat(target.Host().c_str(), &earlier) == 0) fchmod(file.Number(), earlier.st_mode & kPermissionBits);
+// The owner, and the group where this writer belongs to it; what the writer may not set stays its own.
+void TakeOwner(const Descriptor& file, const struct stat& earlier) {
+  if (fchown(file.Number(), earlier.st_uid, earlier.st_gid) != 0) fchown(file.Number(), -1, earlier.st_gid);
+}
+
+// The user's attributes and the access ACL. Security labels and file capabilities (security.*) and the
+// superuser's own attributes (trusted.*) would carry rights onto new contents, and stay behind.
+bool IsTakenOver(std::string_view attribute) {
+  return attribute.starts_with("user.") || attribute == kAccessAcl;
+}
+
+// What a call of the xattr family fills, asked first for its size, which may grow in between.
+std::optional<std::string> ReadAttributes(const std::function<ssize_t(char*, size_t)>& read) {
+  for (;;) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string bytes(size, '\0');
+    const ssize_t filled = read(bytes.data(), bytes.size());
+    if (filled >= 0) return bytes.substr(0, filled);
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// The names in a list that the host gives, each ended by a zero byte, that the draft takes over.
+std::vector<std::string> TakenOverNames(const std::optional<std::string>& list) {
+  std::vector<std::string> names;
+  for (size_t start = 0; list && start < list->size();) {
+    const size_t end = std::min(list->find('\0', start), list->size());
+    if (IsTakenOver(std::string_view(*list).substr(start, end - start))) {
+      names.push_back(list->substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
+// Also takes away an ACL that the earlier file lacked, such as a folder's default ACL gives a new file.
+void TakeAttributes(const Descriptor& file, const Path& target) {
+  const std::string& path = target.Host();
+  const std::vector<std::string> earlier = TakenOverNames(
+      ReadAttributes([&](char* list, size_t size) { return listxattr(path.c_str(), list, size); }));
+  for (const std::string& name : earlier) {
+    const auto value = ReadAttributes(
+        [&](char* bytes, size_t size) { return getxattr(path.c_str(), name.c_str(), bytes, size); });
+    if (value) fsetxattr(file.Number(), name.c_str(), value->data(), value->size(), 0);
+  }
+  const std::vector<std::string> own = TakenOverNames(
+      ReadAttributes([&](char* list, size_t size) { return flistxattr(file.Number(), list, size); }));
+  for (const std::string& name : own) {
+    if (std::ranges::find(earlier, name) == earlier.end()) fremovexattr(file.Number(), name.c_str());
+  }
+}
+
+// Last, since a change of owner clears the setuid and setgid bits, and an ACL sets the group's. A setuid or
+// setgid bit stays only where it still names the earlier owner or group.
+mode_t ModeToTake(const Descriptor& file, const struct stat& earlier) {
+  struct stat now = {};
+  mode_t mode = earlier.st_mode & kModeBits;
+  if (fstat(file.Number(), &now) != 0 || now.st_uid != earlier.st_uid) mode &= ~S_ISUID;
+  if (now.st_gid != earlier.st_gid) mode &= ~S_ISGID;
+  return mode;
+}
+
+// Each step can undo the one before, hence their order.
+void TakeOver(const Descriptor& file, const Path& target, const std::optional<struct stat>& earlier) {
+  if (!earlier) return;
+  TakeOwner(file, *earlier);
+  TakeAttributes(file, target);
+  fchmod(file.Number(), ModeToTake(file, *earlier));
+}
+
+// Until it has the earlier file's group and ACL, group and others would be the wrong ones; the owner's part
+// of the earlier mode is never wider than that mode.
+mode_t CreationMode(const std::optional<struct stat>& earlier) {
+  return earlier ? earlier->st_mode & S_IRWXU : kNewFileMode;
+}
+
+std::optional<struct stat> StatusOf(const Path& target) {
+  struct stat status = {};
+  if (stat(target.Host().c_str(), &status) != 0) return std::nullopt;
+  return status;
 }
 
 // Giving a nameless file a name by its descriptor alone takes a privilege; its entry in /proc does not.
@@ -66,10 +150,12 @@ bool GiveName(const Descriptor& file, int folder, const std::string& name) {
 }
 
 // A file that is locked before it gets the first free name. Not every file system can make one.
-Descriptor CreateLockedThenNamed(const Path& target, int folder, std::string& name) {
-  Descriptor file(open(target.Parent().Host().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
+Descriptor CreateLockedThenNamed(const Path& target, const std::optional<struct stat>& earlier, int folder,
+                                 std::string& name) {
+  Descriptor file(
+      open(target.Parent().Host().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(earlier)));
   if (!file.IsOpen() || flock(file.Number(), LOCK_EX | LOCK_NB) != 0) return Descriptor();
-  TakePermissions(file, target);
+  TakeOver(file, target, earlier);
   for (int attempt = 0;; ++attempt) {
     name = DraftName(getpid(), attempt);
     if (GiveName(file, folder, name)) return file;
@@ -79,14 +165,15 @@ Descriptor CreateLockedThenNamed(const Path& target, int folder, std::string& na
 
 // Elsewhere the draft is locked a moment after it has got its name; until then its age keeps every sweep
 // away.
-Descriptor CreateNamedThenLocked(const Path& target, int folder, std::string& name) {
+Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct stat>& earlier, int folder,
+                                 std::string& name) {
   for (int attempt = 0;; ++attempt) {
     name = DraftName(getpid(), attempt);
-    Descriptor file(
-        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode));
+    Descriptor file(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                           CreationMode(earlier)));
     if (file.IsOpen()) {
       flock(file.Number(), LOCK_EX | LOCK_NB);
-      TakePermissions(file, target);
+      TakeOver(file, target, earlier);
       return file;
     }
     if (errno != EEXIST) return file;
@@ -95,12 +182,14 @@ Descriptor CreateNamedThenLocked(const Path& target, int folder, std::string& na
 
 }  // namespace
 
-std::optional<Draft> Draft::Create(const Path& target) {
+std::optional<Draft> Draft::Create(const Path& target, Naming naming) {
   const Descriptor folder(open(target.Parent().Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.IsOpen()) return std::nullopt;
+  const auto earlier = StatusOf(target);
   std::string name;
-  Descriptor writer = CreateLockedThenNamed(target, folder.Number(), name);
-  if (!writer.IsOpen()) writer = CreateNamedThenLocked(target, folder.Number(), name);
+  Descriptor writer;
+  if (naming == Naming::WhenLocked) writer = CreateLockedThenNamed(target, earlier, folder.Number(), name);
+  if (!writer.IsOpen()) writer = CreateNamedThenLocked(target, earlier, folder.Number(), name);
   if (!writer.IsOpen()) return std::nullopt;
   Descriptor lock(fcntl(writer.Number(), F_DUPFD_CLOEXEC, 0));
   if (!lock.IsOpen()) {
@@ -109,18 +198,31 @@ std::optional<Draft> Draft::Create(const Path& target) {
     errno = cause;
     return std::nullopt;
   }
-  return Draft(target.Parent().Child(name), std::move(writer), std::move(lock));
+  const auto mode = earlier ? std::optional(ModeToTake(writer, *earlier)) : std::nullopt;
+  return Draft(target.Parent().Child(name), std::move(writer), std::move(lock), mode);
 }
 
 Draft::~Draft() {
   if (!is_renamed_) unlink(location_.Host().c_str());
 }
 
+// In this order: a crash after a rename of data that are not yet on the disk leaves an empty file, neither
+// the old one nor the new. A file system that cannot be asked to flush a file (EINVAL) has no other way.
 bool Draft::RenameOnto(const Path& target) {
-  if (std::rename(location_.Host().c_str(), target.Host().c_str()) != 0) return false;
+  // A write by a writer without CAP_FSETID has taken the setuid and setgid bits away.
+  if (mode_) fchmod(lock_.Number(), *mode_);
+  if ((fsync(lock_.Number()) != 0 && errno != EINVAL) ||
+      std::rename(location_.Host().c_str(), target.Host().c_str()) != 0) {
+    return false;
+  }
   is_renamed_ = true;
   lock_ = Descriptor();
-  return true;
+  return FlushDirectory(target.Parent());
+}
+
+bool FlushDirectory(const Path& directory) {
+  const Descriptor entries(open(directory.Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return !entries.IsOpen() || fsync(entries.Number()) == 0 || errno == EINVAL;
 }
 
 void SweepDrafts(const Path& directory) {

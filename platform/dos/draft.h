@@ -2,6 +2,8 @@
 // onto the target once it is complete.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <utility>
 
@@ -12,14 +14,20 @@
 // another PID namespace or on another host of a shared folder, never takes it for a leftover.
 class Draft {
  public:
-  // Creates the draft in the target's directory, with the permissions of the file that it will replace.
-  // Fails with errno set.
-  static std::optional<Draft> Create(const Path& target);
+  // How the draft gets its name: where the file system can make a nameless file, only once it is locked;
+  // `AtOnce` is the way of the file systems that cannot, which the tests ask for.
+  enum class Naming { WhenLocked, AtOnce };
+
+  // Creates the draft in the target's directory. Where there is a file to replace, the draft takes over its
+  // owner and group as far as this writer may, its access ACL and user attributes, and its mode; until then
+  // it is never wider than the owner's part of that mode. Fails with errno set.
+  static std::optional<Draft> Create(const Path& target, Naming naming = Naming::WhenLocked);
 
   Draft(Draft&& other) noexcept
       : location_(std::move(other.location_)),
         writer_(std::move(other.writer_)),
         lock_(std::move(other.lock_)),
+        mode_(other.mode_),
         is_renamed_(std::exchange(other.is_renamed_, true)) {}
   Draft& operator=(Draft&&) = delete;
   // A draft that was never renamed is removed.
@@ -32,20 +40,27 @@ class Draft {
   // Closes the writer; false, with errno set, where the host reports a write that it had put off. The draft
   // stays locked.
   bool CloseWriter() { return writer_.Close(); }
-  // Puts the draft in the target's place, and only then lets go of its lock. False, with errno set, where
-  // it could not.
+  // Puts the draft in the target's place once its data are on the disk, and only then lets go of its lock;
+  // the folder is flushed behind it, so that the new name lasts. False, with errno set, where it could not,
+  // also where only the folder's flush failed.
   bool RenameOnto(const Path& target);
 
  private:
-  Draft(Path location, Descriptor writer, Descriptor lock)
-      : location_(std::move(location)), writer_(std::move(writer)), lock_(std::move(lock)) {}
+  Draft(Path location, Descriptor writer, Descriptor lock, std::optional<mode_t> mode)
+      : location_(std::move(location)), writer_(std::move(writer)), lock_(std::move(lock)), mode_(mode) {}
 
   Path location_;
   Descriptor writer_;
   // The same open file as the writer, whose lock therefore outlasts the writer's close.
   Descriptor lock_;
+  // The mode taken over from the file that it replaces.
+  std::optional<mode_t> mode_;
   bool is_renamed_ = false;
 };
+
+// Waits until a folder's entries are on the disk. Not every file system can be asked for that, which is no
+// failure. False, with errno set, where it failed.
+bool FlushDirectory(const Path& directory);
 
 // Removes the drafts that ended runs have left in a directory: regular files of such a name that nobody
 // locks and nobody has written to for an hour. Anything else of such a name is passed over at once.

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,8 +40,62 @@ bool WasRead(const Path& path) {
   return found != files_read.end() && found->second.IsSameFile(path);
 }
 
+// The flags that keep a file or folder as it is, even from the superuser.
+struct Protection {
+  bool is_immutable = false;
+  bool is_append_only = false;
+};
+
+// statx tells them without opening the file, where the file system gives them there.
+Protection ProtectionOf(const Path& path) {
+  constexpr uint64_t kFlags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+  struct statx told = {};
+  if (statx(AT_FDCWD, path.Host().c_str(), 0, STATX_TYPE, &told) == 0 &&
+      (told.stx_attributes_mask & kFlags) == kFlags) {
+    return {(told.stx_attributes & STATX_ATTR_IMMUTABLE) != 0,
+            (told.stx_attributes & STATX_ATTR_APPEND) != 0};
+  }
+  const Descriptor file(open(path.Host().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  int flags = 0;
+  if (!file.IsOpen() || ioctl(file.Number(), FS_IOC_GETFLAGS, &flags) != 0) return {};
+  return {(flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0};
+}
+
+bool HasCapability(int capability) {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets = {};
+  constexpr int kBitsInASet = 32;
+  return syscall(SYS_capget, &header, sets.data()) == 0 &&
+         (sets[capability / kBitsInASet].effective >> (capability % kBitsInASet) & 1) != 0;
+}
+
+// In a folder with the sticky bit the kernel lets only the file's owner, the folder's, or a writer with
+// CAP_FOWNER remove a file, or rename another onto it.
+bool IsOthersInStickyFolder(const Path& path) {
+  struct stat file = {};
+  struct stat folder = {};
+  if (stat(path.Host().c_str(), &file) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0) return false;
+  const uid_t writer = geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && writer != file.st_uid && writer != folder.st_uid &&
+         !HasCapability(CAP_FOWNER);
+}
+
+// Why the file could not be removed, or replaced by a rename, if it could not. Found here, before anything
+// is written, rather than by the rename at the end.
+std::optional<std::string_view> WhyProtected(const Path& path) {
+  const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
+  const Protection folder = ProtectionOf(path.Parent());
+  if (file.is_immutable) return "Datei ist unveränderlich";
+  if (file.is_append_only) return "An die Datei darf nur angehängt werden";
+  if (folder.is_immutable) return "Das Verzeichnis ist unveränderlich";
+  if (folder.is_append_only) return "Aus dem Verzeichnis darf nichts entfernt werden";
+  if (IsOthersInStickyFolder(path)) return "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen";
+  if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
+  return std::nullopt;
+}
+
 void RefuseIfProtected(const Path& path) {
-  if (path.IsReadOnly()) RuntimeError(DosError::AccessDenied, path.Host(), "Datei ist schreibgeschützt");
+  if (const auto cause = WhyProtected(path)) RuntimeError(DosError::AccessDenied, path.Host(), *cause);
 }
 
 Descriptor Open(const Path& path, int flags) {
@@ -242,8 +300,9 @@ std::optional<uint64_t> OutputFile::DraftLength() const {
   return status.st_size;
 }
 
+// Some file systems refuse a cut even to the length that the file already has.
 void OutputFile::CutTo(uint64_t length) {
-  if (draft_ && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
+  if (draft_ && DraftLength() != length && ftruncate(draft_->Number(), static_cast<off_t>(length)) != 0) {
     SystemCallFailed(DosError::WriteFault, target_.Host());
   }
 }

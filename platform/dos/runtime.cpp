@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/console.h"
 #include "platform/dos/signals.h"
@@ -38,6 +41,9 @@ constexpr KnownCause kKnownCauses[] = {
 };
 
 ProgramEnd outcome;
+// Ends met by exit procedures while the stack unwinds for an end that has not been recorded yet, which came
+// first.
+std::vector<ProgramEnd> ends_while_unwinding;
 int signal_deferrals = 0;
 
 ProgramEnd ErrorEnd(DosError error, std::string_view file, std::string_view cause) {
@@ -45,8 +51,15 @@ ProgramEnd ErrorEnd(DosError error, std::string_view file, std::string_view caus
   return {number, Concat("Laufzeitfehler ", number, " bei ", file, ": ", cause, "."), std::string(cause)};
 }
 
-// The first failure is the one that the user hears of; later ones are mostly its consequences.
+void RecordEnd(const ProgramEnd& end) {
+  if (outcome.report.empty() && (end.exit_code != 0 || outcome.exit_code == 0)) outcome = end;
+}
+
+// The first failure is the one that the user hears of; later ones are mostly its consequences. An exit
+// procedure that runs while the stack unwinds comes after the end that unwinds it, which is caught later.
 void RunAndRecordEnd(const std::function<void()>& action) {
+  const bool is_unwinding = std::uncaught_exceptions() > 0;
+  const size_t earlier_ends = ends_while_unwinding.size();
   ProgramEnd end;
   try {
     action();
@@ -55,13 +68,16 @@ void RunAndRecordEnd(const std::function<void()>& action) {
   } catch (const std::bad_alloc&) {
     end = ErrorEnd(DosError::OutOfMemory, "Speicheranforderung", "Nicht genug Speicher frei");
   }
-  if (outcome.report.empty() && (end.exit_code != 0 || outcome.exit_code == 0)) outcome = end;
+  ends_while_unwinding.insert(ends_while_unwinding.begin() + static_cast<ptrdiff_t>(earlier_ends), end);
+  if (is_unwinding) return;
+  for (const ProgramEnd& each : std::exchange(ends_while_unwinding, {})) RecordEnd(each);
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void(const Parameters&)>& main_block) {
   outcome = {};
+  ends_while_unwinding.clear();
   CatchSignals();
   RunAndRecordEnd([&] {
     OpenConsole();

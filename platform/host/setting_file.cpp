@@ -97,6 +97,7 @@ void SettingFile::Write(Bytes data) {
   if (has_failed_) return;
   is_empty_ = is_empty_ && data.empty();
   buffer_.insert(buffer_.end(), data.begin(), data.end());
+  piece_ends_.push_back(buffer_.size());
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
@@ -105,7 +106,16 @@ std::optional<uint64_t> SettingFile::ReachedLength() const {
   return file_->DraftLength();
 }
 
+std::optional<uint64_t> SettingFile::WholePiecesReached() const {
+  const auto reached = ReachedLength();
+  if (!reached || *reached < flushed_) return std::nullopt;
+  const auto beyond = std::ranges::upper_bound(piece_ends_, *reached - flushed_);
+  const uint64_t whole = flushed_ + (beyond == piece_ends_.begin() ? 0 : *std::prev(beyond));
+  return whole > 0 ? std::optional(whole) : std::nullopt;
+}
+
 void SettingFile::Finish(Bytes head, std::optional<uint64_t> length) {
+  if (has_failed_ && !length) length = WholePiecesReached();
   if (!file_ || (has_failed_ && !length)) return;
   if (!file_->WritesDirectly() && (is_empty_ || (!is_kept_ && file_->ReplacesAFile()))) return Drop();
   Flush();
@@ -126,5 +136,7 @@ void SettingFile::Flush() {
   has_failed_ = true;
   file_->Write(buffer_);
   has_failed_ = false;
+  flushed_ += buffer_.size();
   buffer_.clear();
+  piece_ends_.clear();
 }

@@ -25,13 +25,14 @@ class SettingFile {
  public:
   explicit SettingFile(std::string_view setting);
 
+  // One piece, such as a line of the trace or a MIDI message, which a full disk never cuts in two.
   void Write(Bytes data);
   void Flush();
   // Once a write has failed, which ends the program: how many bytes reached the file, where that is known.
   std::optional<uint64_t> ReachedLength() const;
   // `head` replaces the first bytes, where that is possible, and the file is cut to `length`. A file whose
-  // write has failed is kept only so, with a `length` that it reached; else its earlier file stays, as it
-  // does where nothing was written.
+  // write has failed is kept up to `length`, which must be one that it reached, or else up to the last whole
+  // piece that reached it; where none did, its earlier file stays, as it does where nothing was written.
   void Finish(Bytes head = {}, std::optional<uint64_t> length = std::nullopt);
   // Leaves the earlier file of its name as it was, and takes nothing more.
   void Drop();
@@ -49,8 +50,13 @@ class SettingFile {
   bool WritesDirectly() const { return file_ && file_->WritesDirectly(); }
 
  private:
+  std::optional<uint64_t> WholePiecesReached() const;
+
   std::optional<OutputFile> file_;
   ByteBuffer buffer_;
+  // Where each piece in the buffer ends, and how much the file held before the buffer.
+  std::vector<size_t> piece_ends_;
+  uint64_t flushed_ = 0;
   bool has_failed_ = false;
   bool is_empty_ = true;
   static inline bool is_kept_ = false;

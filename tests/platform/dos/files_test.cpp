@@ -1,10 +1,16 @@
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <regex>
 
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/directory_search.h"
@@ -13,6 +19,7 @@
 #include "platform/dos/names.h"
 #include "platform/dos/runtime.h"
 #include "tests/support/program_test.h"
+#include "tests/support/traced_calls.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +253,281 @@ TEST_F(DosFiles, ASweepLeavesTheDraftOfAWriterInAnotherPidNamespace) {
   }
   EXPECT_EQ(AsText(Get("out")), "written whole\n");
   EXPECT_THAT(Files(), ElementsAre("out"));
+}
+
+std::optional<std::string> Attribute(const std::string& file, const std::string& name) {
+  std::array<char, 4096> value;
+  const ssize_t size = getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  return std::string(value.data(), size);
+}
+
+// The draft's writer onto out, as it makes the draft on this kernel, and as it does where the file system has
+// no nameless files. Seen by strace: the mode that the draft is born with, not the one that it gets later.
+TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string log = Outside("calls");
+  const std::string traced = "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2";
+  for (const Words& naming : {Words{}, Words{"--named"}}) {
+    Put("out", AsBytes("earlier"));
+    chmod("out", 0640);
+    const bool has_attributes = setxattr("out", "user.take", "3", 1, 0) == 0;
+    Words command = {"strace", "-f", "-y", "-o", log, "-e", traced, DRAFT_WRITER};
+    command.insert(command.end(), naming.begin(), naming.end());
+    command.push_back("out");
+    const std::string line = testing::PrintToString(naming);
+    ASSERT_EQ(Run(command, {.input = "go\ngo\n", .environment = {kNoLeakCheck}}).exit_code, 0) << line;
+    const auto calls = TracedCalls(log);
+    ASSERT_TRUE(calls) << line;
+
+    const std::regex creation(R"(^open(at)?\(.*(O_TMPFILE|O_CREAT).*, (0[0-7]*)\) = [0-9]+.*)");
+    std::smatch born;
+    const auto created = std::ranges::find_if(
+        *calls, [&](const std::string& call) { return std::regex_match(call, born, creation); });
+    ASSERT_NE(created, calls->end()) << line;
+    EXPECT_EQ(std::stoi(born[3], nullptr, 8) & ~0640, 0) << *created;
+
+    EXPECT_EQ(UnflushedRename(*calls, "out", fs::current_path()), std::nullopt) << line;
+    EXPECT_EQ(AsText(Get("out")), "written whole\n") << line;
+    EXPECT_EQ(fs::status("out").permissions(), fs::perms{0640}) << line;
+    if (has_attributes) {
+      EXPECT_EQ(Attribute("out", "user.take"), "3") << line;
+    }
+  }
+}
+
+// Another user, by number, with those groups; the first is the user's own.
+struct Writer {
+  uid_t user;
+  std::vector<gid_t> groups;
+};
+
+constexpr uid_t kRoot = 0;
+
+// The cause of the action's failure, run in a process of that writer.
+std::optional<std::string> FailureAs(const Writer& writer, const std::function<void()>& action) {
+  int cause[2];
+  if (pipe2(cause, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(cause[0]);
+    const gid_t group = writer.groups.empty() ? writer.user : writer.groups.front();
+    if (setgroups(writer.groups.size(), writer.groups.data()) != 0 || setresgid(group, group, group) != 0 ||
+        setresuid(writer.user, writer.user, writer.user) != 0) {
+      _exit(2);
+    }
+    const auto failure = FailureOf(action);
+    if (failure) (void)!write(cause[1], failure->data(), failure->size());
+    _exit(failure ? 1 : 0);
+  }
+  close(cause[1]);
+  std::string text;
+  std::array<char, 256> block;
+  for (ssize_t count = 0; (count = read(cause[0], block.data(), block.size())) > 0;)
+    text.append(block.data(), count);
+  close(cause[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return "the writer did not run";
+  if (WEXITSTATUS(status) == 0) return std::nullopt;
+  return text;
+}
+
+void WriteOnto(const std::string& target) {
+  OutputFile output(target);
+  output.Write(AsBytes("new take"));
+  output.Commit();
+}
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access: a version, then tag, permissions and id.
+std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
+  ByteWriter acl;
+  acl.Le32(2);
+  for (const auto& [tag, permissions, id] : entries) acl.Le16(tag).Le16(permissions).Le32(id);
+  return AsText(acl.Done());
+}
+
+constexpr uint32_t kUserObject = 0x01, kUser = 0x02, kGroupObject = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+const std::string kAccessAcl = "system.posix_acl_access";
+
+// Each step as far as the writer may: a member of the file's group keeps it readable to the group, and an
+// ACL entry for a third user. What names other rights, a file capability and the superuser's attributes,
+// never goes over; nor a setuid or setgid bit whose owner or group has changed.
+TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
+  if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can hand files to other users";
+  constexpr uid_t kTaker = 1236;
+  constexpr gid_t kShared = 1235;
+  const std::string acl = Acl({{kUserObject, 7, kNoId},
+                               {kUser, 6, 1237},
+                               {kGroupObject, 7, kNoId},
+                               {kMask, 7, kNoId},
+                               {kOther, 0, kNoId}});
+  // The capability of CAP_NET_RAW, permitted, as setcap writes it.
+  const std::string capability =
+      AsText(ByteWriter().Le32(0x02000000).Le32(1 << 13).Le32(0).Le32(0).Le32(0).Done());
+  const struct {
+    Writer writer;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  } cases[] = {
+      {{kRoot, {}}, kTaker, kShared, 06770},
+      {{1234, {1234, kShared}}, 1234, kShared, 02770},
+      {{1237, {1237}}, 1237, 1237, 0770},
+  };
+  fs::create_directory("shared");
+  chmod("shared", 0777);
+  for (const auto& [writer, owner, group, mode] : cases) {
+    const std::string line = std::to_string(writer.user);
+    Put("shared/take", AsBytes("earlier take"));
+    ASSERT_EQ(chown("shared/take", kTaker, kShared), 0);
+    ASSERT_EQ(chmod("shared/take", 06770), 0);
+    if (setxattr("shared/take", kAccessAcl.c_str(), acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "No ACLs here";
+    ASSERT_EQ(setxattr("shared/take", "user.take", "3", 1, 0), 0);
+    ASSERT_EQ(setxattr("shared/take", "trusted.note", "x", 1, 0), 0);
+    ASSERT_EQ(setxattr("shared/take", "security.capability", capability.data(), capability.size(), 0), 0);
+
+    EXPECT_EQ(FailureAs(writer, [] { WriteOnto("shared/take"); }), std::nullopt) << line;
+    struct stat status = {};
+    ASSERT_EQ(stat("shared/take", &status), 0);
+    EXPECT_EQ(AsText(Get("shared/take")), "new take") << line;
+    EXPECT_EQ(status.st_uid, owner) << line;
+    EXPECT_EQ(status.st_gid, group) << line;
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << line;
+    EXPECT_EQ(Attribute("shared/take", kAccessAcl), acl) << line;
+    EXPECT_EQ(Attribute("shared/take", "user.take"), "3") << line;
+    EXPECT_EQ(Attribute("shared/take", "trusted.note"), std::nullopt) << line;
+    EXPECT_EQ(Attribute("shared/take", "security.capability"), std::nullopt) << line;
+  }
+}
+
+// A folder's default ACL is for new files; a file that had none gets none.
+TEST_F(DosFiles, AReplacedFileGetsNoAclThatItLacked) {
+  const std::string acl = Acl({{kUserObject, 7, kNoId},
+                               {kUser, 7, 1237},
+                               {kGroupObject, 5, kNoId},
+                               {kMask, 7, kNoId},
+                               {kOther, 5, kNoId}});
+  fs::create_directory("folder");
+  Put("folder/old", AsBytes("earlier"));
+  chmod("folder/old", 0640);
+  if (setxattr("folder", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "No ACLs here";
+  WriteOnto("folder/old");
+  WriteOnto("folder/new");
+  EXPECT_EQ(Attribute("folder/old", kAccessAcl), std::nullopt);
+  EXPECT_EQ(fs::status("folder/old").permissions(), fs::perms{0640});
+  EXPECT_NE(Attribute("folder/new", kAccessAcl), std::nullopt);
+}
+
+// Adds flags to a file's or folder's for as long as it lives, so that the test's folder can be removed.
+class Flags {
+ public:
+  Flags(std::string path, int added) : path_(std::move(path)), added_(added) {
+    is_set_ = added == 0 || (Change(FS_IOC_GETFLAGS, earlier_) && Change(FS_IOC_SETFLAGS, earlier_ | added));
+  }
+  ~Flags() {
+    if (is_set_ && added_ != 0) Change(FS_IOC_SETFLAGS, earlier_);
+  }
+  bool IsSet() const { return is_set_; }
+
+ private:
+  bool Change(unsigned long request, int flags) {
+    const int file = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool done = file >= 0 && ioctl(file, request, &flags) == 0;
+    if (request == FS_IOC_GETFLAGS) earlier_ = flags;
+    close(file);
+    return done;
+  }
+
+  std::string path_;
+  int added_;
+  int earlier_ = 0;
+  bool is_set_ = false;
+};
+
+// Refused as a read-only file is, before a draft is made, with the cause: what no rename may replace, and
+// another user's file in a folder with the sticky bit, which only the file's owner, the folder's, or the
+// superuser may replace.
+TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
+  if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can act as other users and set these flags";
+  const struct {
+    Writer writer;
+    const char* folder_owner;
+    int file_flags, folder_flags;
+    const char* cause;
+  } cases[] = {
+      {{1234, {1234}}, "0", 0, 0, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {{1235, {1235}}, "0", 0, 0, nullptr},
+      {{1234, {1234}}, "1234", 0, 0, nullptr},
+      {{kRoot, {}}, "0", 0, 0, nullptr},
+      {{kRoot, {}}, "0", FS_APPEND_FL, 0, "An die Datei darf nur angehängt werden"},
+      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, "Datei ist unveränderlich"},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, "Aus dem Verzeichnis darf nichts entfernt werden"},
+  };
+  for (const auto& [writer, folder_owner, file_flags, folder_flags, cause] : cases) {
+    const std::string line = std::to_string(writer.user) + " " + folder_owner + " " +
+                             std::to_string(file_flags) + " " + std::to_string(folder_flags);
+    fs::remove_all("sticky");
+    fs::create_directory("sticky");
+    ASSERT_EQ(chown("sticky", std::stoi(folder_owner), 0), 0);
+    ASSERT_EQ(chmod("sticky", 01777), 0);
+    Put("sticky/take", AsBytes("earlier take"));
+    ASSERT_EQ(chown("sticky/take", 1235, 1235), 0);
+    ASSERT_EQ(chmod("sticky/take", 0666), 0);
+    const Flags on_file("sticky/take", file_flags);
+    const Flags on_folder("sticky", folder_flags);
+    if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
+
+    const auto failure = FailureAs(writer, [] { WriteOnto("sticky/take"); });
+    EXPECT_EQ(failure, cause ? std::optional<std::string>(cause) : std::nullopt) << line;
+    EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
+    EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+  }
+}
+
+// Where a link leads is read from the link's own folder, and a chain of links is followed to its end, which
+// alone is replaced.
+TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {
+  fs::create_directories("a/b");
+  for (const char* file : {"real", "a/real", "a/b/real"}) Put(file, AsBytes("earlier"));
+  fs::create_symlink("real", "a/near");
+  fs::create_symlink("b/next", "a/first");
+  fs::create_symlink("real", "a/b/next");
+  const std::pair<const char*, const char*> cases[] = {{"a/near", "a/real"}, {"a/first", "a/b/real"}};
+  for (const auto& [link, file] : cases) {
+    WriteOnto(link);
+    EXPECT_EQ(AsText(Get(file)), "new take") << link;
+    Put(file, AsBytes("earlier"));
+  }
+  for (const char* file : {"real", "a/real", "a/b/real"}) EXPECT_EQ(AsText(Get(file)), "earlier") << file;
+  for (const char* link : {"a/near", "a/first", "a/b/next"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+}
+
+// A pipe whose reading end this program holds would never give its bytes up; one whose writing end alone it
+// holds has its reader elsewhere, and is written.
+TEST_F(DosFiles, APipeIsRefusedOnlyWhereThisProgramReadsIt) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const std::string reading_end = "/proc/self/fd/" + std::to_string(ends[0]);
+  EXPECT_THAT(FailureOf([&] { WriteOnto(reading_end); }),
+              testing::Optional(HasSubstr("liest nur das Programm")));
+
+  const pid_t reader = fork();
+  if (reader == 0) {
+    close(ends[1]);
+    std::array<char, 64> heard = {};
+    const ssize_t count = read(ends[0], heard.data(), heard.size());
+    _exit(count == 8 && std::string_view(heard.data(), count) == "new take" ? 0 : 1);
+  }
+  close(ends[0]);
+  EXPECT_EQ(FailureOf([&] { WriteOnto("/proc/self/fd/" + std::to_string(ends[1])); }), std::nullopt);
+  close(ends[1]);
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(DosMemory, HandsOut636KiBAndReusesGaps) {

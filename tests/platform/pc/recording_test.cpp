@@ -1,12 +1,17 @@
 // Which runs of the players leave a recording: those that have begun to play, and no others.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "platform/host/wav_recorder.h"
 #include "tests/cmf/cmf_fixtures.h"
 #include "tests/support/player_test.h"
+#include "tests/support/traced_calls.h"
 #include "tests/support/voc_fixtures.h"
 #include "tests/support/wav_fixtures.h"
 #include "tests/support/xmi_music.h"
@@ -334,6 +339,118 @@ TEST_F(RecordingRule, ARefusalNamesWhatTheSettingWouldWrite) {
     EXPECT_EQ(outcome.err, setting + "=A.WAV ist nicht verwendbar: " + word +
                                " würde eine Datei ersetzen, die das Programm spielt oder liest.\n");
   }
+}
+
+// The recording, the trace and a FERNOKS_MIDI file are on the disk before they take an earlier file's place,
+// and so are their new names after.
+TEST_F(RecordingRule, TheSettingsFilesAreOnTheDiskBeforeTheyReplaceAnything) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string log = Outside("calls");
+  const struct {
+    Words command;
+    std::map<std::string, std::string> settings;
+  } cases[] = {
+      {{"zirpon", "a"}, {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "trace.txt"}}},
+      {{"orgalin", "a"}, {{"FERNOKS_MIDI", "out.mid"}}},
+  };
+  for (const auto& [command, settings] : cases) {
+    Words traced = {"strace", "-f", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
+    traced.insert(traced.end(), command.begin(), command.end());
+    for (const auto& [setting, file] : settings) Put(file, kEarlierTake);
+    RunOptions options = {.environment = settings};
+    options.environment.insert(kNoLeakCheck);
+    const Outcome outcome = Run(traced, options);
+    const std::string line = testing::PrintToString(command) + "\n" + outcome.out + outcome.err;
+    ASSERT_EQ(outcome.exit_code, 0) << line;
+    const auto calls = TracedCalls(log);
+    ASSERT_TRUE(calls) << line;
+    for (const auto& [setting, file] : settings) {
+      EXPECT_EQ(UnflushedRename(*calls, file, std::filesystem::current_path()), std::nullopt) << line;
+      EXPECT_NE(Get(file), kEarlierTake) << line;
+    }
+  }
+}
+
+// Refused as a read-only take is: before a note plays, with the cause. The superuser sets the flag, and a
+// second user, by number, finds another's take in a folder with the sticky bit.
+TEST_F(RecordingRule, ATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only the superuser can act as another user and set the flag";
+  const Words as_second_user = {"setpriv", "--reuid=1234", "--regid=1234", "--clear-groups"};
+  std::filesystem::create_directory("sticky");
+  std::filesystem::permissions("sticky", std::filesystem::perms{01777});
+  Put("sticky/take.wav", kEarlierTake);
+  ASSERT_EQ(chown("sticky/take.wav", 1235, 1235), 0);
+  std::filesystem::permissions("sticky/take.wav", std::filesystem::perms{0666});
+  Put("kept.wav", kEarlierTake);
+  if (Run({"chattr", "+a", "kept.wav"}).exit_code != 0) GTEST_SKIP() << "This file system keeps no such flag";
+  const struct {
+    Words command;
+    std::string setting, file, cause;
+  } cases[] = {
+      {{"zirpon", "a"}, "FERNOKS_AUDIO", "kept.wav", "An die Datei darf nur angehängt werden"},
+      {{"glokar", "a"}, "FERNOKS_TRACE", "kept.wav", "An die Datei darf nur angehängt werden"},
+      {{"zirpon", "a"},
+       "FERNOKS_AUDIO",
+       "sticky/take.wav",
+       "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+  };
+  for (const auto& [command, setting, file, cause] : cases) {
+    Words run = command;
+    if (file.starts_with("sticky/")) run.insert(run.begin(), as_second_user.begin(), as_second_user.end());
+    const Outcome outcome = Run(run, {.environment = {{setting, file}, {"FERNOKS_KEYS", "1=esc"}}});
+    const std::string line =
+        testing::PrintToString(run) + " " + setting + "=" + file + "\n" + outcome.out + outcome.err;
+    EXPECT_EQ(outcome.exit_code, 1) << line;
+    EXPECT_EQ(outcome.err, setting + "=" + file + " ist nicht verwendbar: " + cause + ".\n") << line;
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << line;
+    EXPECT_EQ(Get(file), kEarlierTake) << line;
+  }
+  Run({"chattr", "-a", "kept.wav"});
+}
+
+// As a FUSE view of a FAT disk does: a cut to the length that the take already has is refused.
+TEST_F(RecordingRule, ARefusedCutToTheTakesOwnLengthLosesNothing) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  Put("take.wav", kEarlierTake);
+  const Outcome outcome = Run({"strace", "-f", "-o", "/dev/null", "-e", "trace=ftruncate", "-e",
+                               "inject=ftruncate:error=EPERM", "zirpon", "a"},
+                              {.environment = {{"FERNOKS_AUDIO", "take.wav"}, kNoLeakCheck}});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  const Recording recording(Get("take.wav"));
+  EXPECT_GT(recording.Level(0, recording.Duration()), 0.1);
+  EXPECT_THAT(Scrap("."), IsEmpty());
+}
+
+// The recording's write fails first, and the trace's, at the end, only as a consequence.
+TEST_F(RecordingRule, WhereTheRecordingFillsTheDiskOfTheTraceTooTheRecordingIsNamed) {
+  if (Run({"unshare", "-rm", "true"}).exit_code != 0) GTEST_SKIP() << "No mount namespace here";
+  std::filesystem::create_directory("small");
+  const Outcome outcome =
+      Run({"unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs small && cd small && zirpon ../a"},
+          {.environment = {{"FERNOKS_AUDIO", "take.wav"}, {"FERNOKS_TRACE", "trace.txt"}}});
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei take.wav: Datenträger ist voll."))
+      << outcome.err;
+}
+
+// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line.
+TEST_F(RecordingRule, ATraceThatFillsTheDiskKeepsItsWholeLines) {
+  constexpr uint64_t kRoom = 20000;
+  Put("trace.txt", AsBytes("earlier trace\n"));
+  const Outcome outcome =
+      Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
+                            .file_size_limit = kRoom});
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt"));
+  const std::string trace = AsText(Get("trace.txt"));
+  EXPECT_GT(trace.size(), kRoom / 2);
+  EXPECT_LE(trace.size(), kRoom);
+  EXPECT_THAT(trace, EndsWith("\n"));
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << line;
+  }
+  EXPECT_THAT(Scrap("."), IsEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Writes a draft onto the file that it is given, and stops at each step of the draft's life until a line
-// comes on standard input: once the draft has its name, and once its writer is closed.
+// comes on standard input: once the draft has its name, and once its writer is closed. `--named` makes the
+// draft as on a file system without nameless files.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,8 +25,8 @@ void Pause(const std::string& step) {
   std::getline(std::cin, go);
 }
 
-bool WriteDraft(const Path& target) {
-  auto draft = Draft::Create(target);
+bool WriteDraft(const Path& target, Draft::Naming naming) {
+  auto draft = Draft::Create(target, naming);
   if (!draft) return Fail("create");
   Pause("named " + draft->Location().Leaf());
   if (write(draft->Number(), kContent.data(), kContent.size()) != std::ssize(kContent)) return Fail("write");
@@ -39,6 +40,8 @@ bool WriteDraft(const Path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  return WriteDraft(Path::OnHost(argv[1])) ? 0 : 1;
+  const std::string_view naming = argc == 3 ? argv[1] : "";
+  if (argc < 2 || argc > 3 || (argc == 3 && naming != "--named")) return 2;
+  const auto way = naming.empty() ? Draft::Naming::WhenLocked : Draft::Naming::AtOnce;
+  return WriteDraft(Path::OnHost(argv[argc - 1]), way) ? 0 : 1;
 }

@@ -8,7 +8,7 @@ export CMAKE_GENERATOR=Ninja
 # make is for a plain `cmake -B build`, which chooses Unix Makefiles.
 build_packages=(g++ cmake make ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev
   timgm6mb-soundfont)
-test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh)
+test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
 is_provided() {
@@ -18,6 +18,7 @@ is_provided() {
     ninja-build) command -v ninja ;;
     pkgconf) command -v pkg-config ;;
     sndfile-programs) command -v sndfile-convert ;;
+    e2fsprogs) command -v chattr ;;
     time) test -x /usr/bin/time ;;
     lib*-dev) local name=${1#lib} && pkg-config --exists "${name%-dev}" ;;
     *-soundfont | openttd-openmsx) true ;; # Data files: whoever needs one says so.

@@ -135,9 +135,10 @@ mode_t CreationMode(const std::optional<struct stat>& earlier) {
   return earlier ? earlier->st_mode & S_IRWXU : kNewFileMode;
 }
 
+// A link that the draft replaces, as `mv` does, leaves it nothing to take over: the file behind it stays.
 std::optional<struct stat> StatusOf(const Path& target) {
   struct stat status = {};
-  if (stat(target.Host().c_str(), &status) != 0) return std::nullopt;
+  if (lstat(target.Host().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return status;
 }
 

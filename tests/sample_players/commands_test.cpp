@@ -149,11 +149,15 @@ TEST_F(SamplePlayers, ReplaceALinkInTheDestinationRatherThanWriteThroughIt) {
     Put("a.wav", kWav);
     Put("b.wav", other);
     std::filesystem::create_symlink(std::filesystem::current_path() / "b.wav", Outside("tmp/a.wav"));
+    // A mode that no umask gives a new file: the copy is a new file, not the one behind the link.
+    constexpr auto kUnusual = std::filesystem::perms(0604);
+    std::filesystem::permissions("b.wav", kUnusual);
     const Outcome run = Run({"welmar"}, {.input = std::string(key) + " "});
     EXPECT_THAT(run.out, HasSubstr("1 Datei(en) kopiert")) << key;
     EXPECT_FALSE(std::filesystem::is_symlink(Outside("tmp/a.wav"))) << key;
     EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav) << key;
     EXPECT_EQ(Get("b.wav"), other) << key;
+    EXPECT_NE(std::filesystem::status(Outside("tmp/a.wav")).permissions(), kUnusual) << key;
     EXPECT_EQ(std::filesystem::exists("a.wav"), key == std::string("c"));
   }
   std::filesystem::remove(Outside("tmp/a.wav"));

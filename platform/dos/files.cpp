@@ -30,6 +30,13 @@ std::map<FileIdentity, Path> files_read;
 
 std::vector<Reservation> reserved_files;
 
+// The host gives no way to read the mask without setting it.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 bool WasRead(const Path& path) {
   const auto identity = path.Identity();
   const auto found = identity ? files_read.find(*identity) : files_read.end();
@@ -125,9 +132,10 @@ bool AreOneFile(const Path& first, const Path& second) {
 
 void ReserveFiles(std::vector<Reservation> reservations) { reserved_files = std::move(reservations); }
 
+// A device or pipe takes what it is sent as it comes, and takes no file's place as the program ends.
 std::optional<std::string> ReservationOf(const Path& file) {
   for (const auto& [owner, reserved] : reserved_files) {
-    if (AreOneFile(file, reserved)) return owner;
+    if (AreOneFile(file, reserved) && !reserved.IsSpecialFile()) return owner;
   }
   return std::nullopt;
 }
@@ -191,9 +199,13 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
 }
 
 OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) {
-  // A link has no permissions of its own, and never is an input.
+  // A link has no permissions of its own, and never is an input: the file in its place is a new one, not
+  // one with the permissions of what the link leads to (a folder's would make it executable).
   if (at_a_link == AtALink::Replace && IsLink(target)) {
     CreateDraft();
+    if (fchmod(draft_->Number(), kNewFileMode & ~CurrentUmask()) != 0) {
+      SystemCallFailed(DosError::WriteFault, target_.Host());
+    }
     return;
   }
   if (target.Exists() && !target.IsRegularFile()) {

@@ -156,10 +156,24 @@ TEST_F(SamplePlayers, ReplaceALinkInTheDestinationRatherThanWriteThroughIt) {
     EXPECT_EQ(Get("b.wav"), other) << key;
     EXPECT_EQ(std::filesystem::exists("a.wav"), key == std::string("c"));
   }
+  // The copy in the link's place is a new file: neither the folder's nor the device's permissions, and a
+  // device that a setting names is no setting's target there.
+  const auto permissions = [&] { return std::filesystem::status(Outside("tmp/a.wav")).permissions(); };
   std::filesystem::remove(Outside("tmp/a.wav"));
-  std::filesystem::create_symlink("/dev/null", Outside("tmp/a.wav"));
   EXPECT_THAT(Run({"welmar"}, {.input = "c"}).out, HasSubstr("1 Datei(en) kopiert"));
-  EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav);
+  const auto fresh = permissions();
+  std::filesystem::create_directory("folder");
+  std::filesystem::permissions("folder", std::filesystem::perms::all);
+  for (const char* leads_to : {"/dev/null", "folder"}) {
+    std::filesystem::remove(Outside("tmp/a.wav"));
+    std::filesystem::create_symlink(std::filesystem::absolute(leads_to), Outside("tmp/a.wav"));
+    EXPECT_THAT(Run({"welmar"}, {.input = "c", .environment = {{"FERNOKS_MIDI", "/dev/null"}}}).out,
+                HasSubstr("1 Datei(en) kopiert"))
+        << leads_to;
+    EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav) << leads_to;
+    EXPECT_EQ(permissions(), fresh) << leads_to;
+  }
+  std::filesystem::remove("folder");
   // A link to a file that the walk has played is no input of its own.
   std::filesystem::create_symlink(std::filesystem::current_path() / "a.wav", Outside("tmp/b.wav"));
   EXPECT_THAT(Run({"welmar"}, {.input = " c"}).out, EndsWith("1 Datei(en) kopiert\n"));

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,6 +104,22 @@ void SweepOnce(const Path& directory) {
   }
 }
 
+// Calls `stop` with the path and each name that its links lead to, until it returns true; says whether it
+// did.
+bool FollowLinks(const Path& path, const std::function<bool(const Path&)>& stop) {
+  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
+  Path step = path;
+  std::array<char, PATH_MAX> target;
+  for (int link = 0; link <= kMostLinks; ++link) {
+    if (stop(step)) return true;
+    const ssize_t length = readlink(step.Host().c_str(), target.data(), target.size());
+    if (length <= 0) break;
+    std::string next(target.data(), length);
+    step = next.starts_with('/') ? Path::OnHost(std::move(next)) : step.Parent().Child(next);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsLink(const Path& path) {
@@ -111,15 +128,11 @@ bool IsLink(const Path& path) {
 }
 
 Path BehindLinks(const Path& path) {
-  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
   Path behind = path;
-  std::array<char, PATH_MAX> target;
-  for (int link = 0; link < kMostLinks; ++link) {
-    const ssize_t length = readlink(behind.Host().c_str(), target.data(), target.size());
-    if (length <= 0) break;
-    std::string next(target.data(), length);
-    behind = next.starts_with('/') ? Path::OnHost(std::move(next)) : behind.Parent().Child(next);
-  }
+  FollowLinks(path, [&](const Path& step) {
+    behind = step;
+    return false;
+  });
   return behind;
 }
 
@@ -132,10 +145,16 @@ bool AreOneFile(const Path& first, const Path& second) {
 
 void ReserveFiles(std::vector<Reservation> reservations) { reserved_files = std::move(reservations); }
 
-// A device or pipe takes what it is sent as it comes, and takes no file's place as the program ends.
+// A device or pipe takes what it is sent as it comes, and takes no file's place as the program ends. A link
+// that is to be replaced is reserved only where a reserved name is, or leads, to the link itself: the file
+// behind it is not the copy's place.
 std::optional<std::string> ReservationOf(const Path& file) {
+  const auto is_at_the_link = [&](const Path& step) {
+    return step.Parent().IsSameFile(file.Parent()) && FoldCase(step.Leaf()) == FoldCase(file.Leaf());
+  };
   for (const auto& [owner, reserved] : reserved_files) {
-    if (AreOneFile(file, reserved) && !reserved.IsSpecialFile()) return owner;
+    if (reserved.IsSpecialFile()) continue;
+    if (IsLink(file) ? FollowLinks(reserved, is_at_the_link) : AreOneFile(file, reserved)) return owner;
   }
   return std::nullopt;
 }

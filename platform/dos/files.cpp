@@ -145,15 +145,13 @@ bool AreOneFile(const Path& first, const Path& second) {
 
 void ReserveFiles(std::vector<Reservation> reservations) { reserved_files = std::move(reservations); }
 
-// A device or pipe takes what it is sent as it comes, and takes no file's place as the program ends. A link
-// that is to be replaced is reserved only where a reserved name is, or leads, to the link itself: the file
-// behind it is not the copy's place.
+// A link that is to be replaced is reserved only where a reserved name is, or leads through, the link itself:
+// the file behind it, a device too, is not the copy's place.
 std::optional<std::string> ReservationOf(const Path& file) {
   const auto is_at_the_link = [&](const Path& step) {
     return step.Parent().IsSameFile(file.Parent()) && FoldCase(step.Leaf()) == FoldCase(file.Leaf());
   };
   for (const auto& [owner, reserved] : reserved_files) {
-    if (reserved.IsSpecialFile()) continue;
     if (IsLink(file) ? FollowLinks(reserved, is_at_the_link) : AreOneFile(file, reserved)) return owner;
   }
   return std::nullopt;

@@ -177,17 +177,22 @@ TEST_F(SamplePlayers, ReplaceALinkInTheDestinationRatherThanWriteThroughIt) {
   // The link leads to the recording's file, which the copy in its place leaves alone; a setting that names
   // the link, or a link to it, would take that place.
   std::filesystem::create_symlink(Outside("tmp/a.wav"), Outside("to-the-link"));
+  std::filesystem::create_symlink("tmp/A.WAV", Outside("relative"));
   const struct {
     std::string recording;
     bool is_copied;
-  } settings[] = {
-      {Outside("take.wav"), true}, {Outside("tmp/A.WAV"), false}, {Outside("to-the-link"), false}};
+  } settings[] = {{Outside("take.wav"), true},
+                  {Outside("tmp/A.WAV"), false},
+                  {Outside("to-the-link"), false},
+                  {Outside("relative"), false}};
   for (const auto& [recording, is_copied] : settings) {
     std::filesystem::remove(Outside("tmp/a.wav"));
     Put(Outside("take.wav"), Noise(100));
     std::filesystem::create_symlink(Outside("take.wav"), Outside("tmp/a.wav"));
     const Outcome run = Run({"welmar"}, {.input = "c", .environment = {{"FERNOKS_AUDIO", recording}}});
-    EXPECT_EQ(run.out.find("1 Datei(en) kopiert") != std::string::npos, is_copied) << recording << run.out;
+    EXPECT_THAT(run.out,
+                HasSubstr(is_copied ? "1 Datei(en) kopiert" : "Nicht kopiert: Ziel von FERNOKS_AUDIO"))
+        << recording;
     EXPECT_EQ(std::filesystem::is_symlink(Outside("tmp/a.wav")), !is_copied) << recording;
   }
   // A link to a file that the walk has played is no input of its own.

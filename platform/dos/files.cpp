@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -154,6 +155,22 @@ void SweepOnce(const Path& directory) {
   }
 }
 
+// Calls `stop` with the path and each name that its links lead to, until it returns true; says whether it
+// did.
+bool FollowLinks(const Path& path, const std::function<bool(const Path&)>& stop) {
+  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
+  Path step = path;
+  std::array<char, PATH_MAX> target;
+  for (int link = 0; link <= kMostLinks; ++link) {
+    if (stop(step)) return true;
+    const ssize_t length = readlink(step.Host().c_str(), target.data(), target.size());
+    if (length <= 0) break;
+    std::string next(target.data(), length);
+    step = next.starts_with('/') ? Path::OnHost(std::move(next)) : step.Parent().Child(next);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsLink(const Path& path) {
@@ -162,15 +179,11 @@ bool IsLink(const Path& path) {
 }
 
 Path BehindLinks(const Path& path) {
-  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
   Path behind = path;
-  std::array<char, PATH_MAX> target;
-  for (int link = 0; link < kMostLinks; ++link) {
-    const ssize_t length = readlink(behind.Host().c_str(), target.data(), target.size());
-    if (length <= 0) break;
-    std::string next(target.data(), length);
-    behind = next.starts_with('/') ? Path::OnHost(std::move(next)) : behind.Parent().Child(next);
-  }
+  FollowLinks(path, [&](const Path& step) {
+    behind = step;
+    return false;
+  });
   return behind;
 }
 
@@ -183,9 +196,14 @@ bool AreOneFile(const Path& first, const Path& second) {
 
 void ReserveFiles(std::vector<Reservation> reservations) { reserved_files = std::move(reservations); }
 
+// A link that is to be replaced is reserved only where a reserved name is, or leads through, the link itself:
+// the file behind it, a device too, is not the copy's place.
 std::optional<std::string> ReservationOf(const Path& file) {
+  const auto is_at_the_link = [&](const Path& step) {
+    return step.Parent().IsSameFile(file.Parent()) && FoldCase(step.Leaf()) == FoldCase(file.Leaf());
+  };
   for (const auto& [owner, reserved] : reserved_files) {
-    if (AreOneFile(file, reserved)) return owner;
+    if (IsLink(file) ? FollowLinks(reserved, is_at_the_link) : AreOneFile(file, reserved)) return owner;
   }
   return std::nullopt;
 }
@@ -249,7 +267,9 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
 }
 
 OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) {
-  // A link has no permissions of its own, and never is an input.
+  // A link has no permissions of its own, and never is an input: the file in its place is a new one, not
+  // one with the permissions of what the link leads to (a folder's would make it executable). The draft
+  // takes over nothing from a file that is not a regular one.
   if (at_a_link == AtALink::Replace && IsLink(target)) {
     CreateDraft();
     return;

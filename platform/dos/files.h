@@ -34,7 +34,8 @@ struct Reservation {
 // Names the files that are reserved so, all of them anew. No copy may take their place, since it would be
 // replaced in its turn.
 void ReserveFiles(std::vector<Reservation> reservations);
-// What has reserved that file, by `AreOneFile`.
+// What has reserved that file, by `AreOneFile`; for a link, which a copy replaces, what names the link's own
+// place, directly or through links.
 std::optional<std::string> ReservationOf(const Path& file);
 
 // What an output does where its target is a symbolic link: write the file behind it, as the settings' files

@@ -48,6 +48,8 @@ class SettingFile {
   bool Replaces(const Path& file) const { return file_ && file_->Replaces(file); }
   bool ReplacesAnInput() const { return file_ && file_->ReplacesAnInput(); }
   bool WritesDirectly() const { return file_ && file_->WritesDirectly(); }
+  // Whether there is an earlier file of its name.
+  bool ReplacesAFile() const { return file_ && file_->ReplacesAFile(); }
 
  private:
   std::optional<uint64_t> WholePiecesReached() const;

@@ -61,7 +61,8 @@ void WavRecorder::Finish() {
   if (!SettingFile::IsKept() || data_length == 0) return file_.Drop();
   if (!holds_sound_ && music_destination_ && !file_.WritesDirectly()) {
     WriteErrorLine(Concat("Die Aufnahme ist stumm, denn die Musik ging an ", *music_destination_,
-                          "; FERNOKS_AUDIO=", GetEnvironment("FERNOKS_AUDIO"), " bleibt, wie es war."));
+                          "; FERNOKS_AUDIO=", GetEnvironment("FERNOKS_AUDIO"),
+                          file_.ReplacesAFile() ? " bleibt, wie es war." : " wird nicht angelegt."));
     return file_.Drop();
   }
   file_.Finish(Head(data_length), kHeadSize + data_length);

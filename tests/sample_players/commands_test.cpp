@@ -160,10 +160,45 @@ TEST_F(SamplePlayers, ReplaceALinkInTheDestinationRatherThanWriteThroughIt) {
     EXPECT_NE(std::filesystem::status(Outside("tmp/a.wav")).permissions(), kUnusual) << key;
     EXPECT_EQ(std::filesystem::exists("a.wav"), key == std::string("c"));
   }
+  // The copy in the link's place is a new file: neither the folder's nor the device's permissions, and a
+  // device that a setting names is no setting's target there.
+  const auto permissions = [&] { return std::filesystem::status(Outside("tmp/a.wav")).permissions(); };
   std::filesystem::remove(Outside("tmp/a.wav"));
-  std::filesystem::create_symlink("/dev/null", Outside("tmp/a.wav"));
   EXPECT_THAT(Run({"welmar"}, {.input = "c"}).out, HasSubstr("1 Datei(en) kopiert"));
-  EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav);
+  const auto fresh = permissions();
+  std::filesystem::create_directory("folder");
+  std::filesystem::permissions("folder", std::filesystem::perms::all);
+  for (const char* leads_to : {"/dev/null", "folder"}) {
+    std::filesystem::remove(Outside("tmp/a.wav"));
+    std::filesystem::create_symlink(std::filesystem::absolute(leads_to), Outside("tmp/a.wav"));
+    EXPECT_THAT(Run({"welmar"}, {.input = "c", .environment = {{"FERNOKS_MIDI", "/dev/null"}}}).out,
+                HasSubstr("1 Datei(en) kopiert"))
+        << leads_to;
+    EXPECT_EQ(Get(Outside("tmp/a.wav")), kWav) << leads_to;
+    EXPECT_EQ(permissions(), fresh) << leads_to;
+  }
+  std::filesystem::remove("folder");
+  // The link leads to the recording's file, which the copy in its place leaves alone; a setting that names
+  // the link, or a link to it, would take that place.
+  std::filesystem::create_symlink(Outside("tmp/a.wav"), Outside("to-the-link"));
+  std::filesystem::create_symlink("tmp/A.WAV", Outside("relative"));
+  const struct {
+    std::string recording;
+    bool is_copied;
+  } settings[] = {{Outside("take.wav"), true},
+                  {Outside("tmp/A.WAV"), false},
+                  {Outside("to-the-link"), false},
+                  {Outside("relative"), false}};
+  for (const auto& [recording, is_copied] : settings) {
+    std::filesystem::remove(Outside("tmp/a.wav"));
+    Put(Outside("take.wav"), Noise(100));
+    std::filesystem::create_symlink(Outside("take.wav"), Outside("tmp/a.wav"));
+    const Outcome run = Run({"welmar"}, {.input = "c", .environment = {{"FERNOKS_AUDIO", recording}}});
+    EXPECT_THAT(run.out,
+                HasSubstr(is_copied ? "1 Datei(en) kopiert" : "Nicht kopiert: Ziel von FERNOKS_AUDIO"))
+        << recording;
+    EXPECT_EQ(std::filesystem::is_symlink(Outside("tmp/a.wav")), !is_copied) << recording;
+  }
   // A link to a file that the walk has played is no input of its own.
   std::filesystem::create_symlink(std::filesystem::current_path() / "a.wav", Outside("tmp/b.wav"));
   EXPECT_THAT(Run({"welmar"}, {.input = " c"}).out, EndsWith("1 Datei(en) kopiert\n"));

@@ -318,6 +318,13 @@ TEST_F(RecordingRule, MusicSentToFernoksMidiLeavesTheEarlierTakeAndSaysWhy) {
         << line;
     EXPECT_THAT(AsText(Get("out.mid")), HasSubstr("\x90")) << line;
   }
+  // Where there was none, none is made, and the line does not say that one stays.
+  std::filesystem::remove(Outside("take.wav"));
+  const Outcome first =
+      Run({"orgalin", "a"},
+          {.environment = {{"FERNOKS_AUDIO", Outside("take.wav")}, {"FERNOKS_MIDI", "out.mid"}}});
+  EXPECT_THAT(first.err, HasSubstr("FERNOKS_AUDIO=" + Outside("take.wav") + " wird nicht angelegt.\n"));
+  EXPECT_FALSE(std::filesystem::exists(Outside("take.wav")));
   // A pipe has had the silence as it came, and gets the whole of it.
   const Outcome piped = Run({"sh", "-c", "orgalin a | cat >piped.wav"},
                             {.environment = {{"FERNOKS_AUDIO", "/dev/stdout"}, {"FERNOKS_MIDI", "out.mid"}}});

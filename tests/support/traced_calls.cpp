@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -25,7 +24,11 @@ std::optional<Words> TracedCalls(const std::string& log) {
   std::ifstream file(log);
   Words calls;
   for (std::string line; std::getline(file, line);) {
-    line = std::regex_replace(line, std::regex("^[0-9]+ +"), "");
+    // Each line begins with the number of the process that made the call: "4242  fsync(3</tmp/a>) = 0".
+    const size_t digits = line.find_first_not_of("0123456789");
+    if (digits > 0 && digits != std::string::npos && line[digits] == ' ') {
+      line.erase(0, line.find_first_not_of(' ', digits));
+    }
     if (!line.starts_with("+++") && !line.starts_with("---")) calls.push_back(line);
   }
   if (calls.empty()) return std::nullopt;
@@ -46,7 +49,8 @@ std::optional<std::string> UnflushedRename(const Words& calls, const std::string
     return "no flush of the draft before " + *renamed;
   }
   const auto after = std::find_if(renamed + 1, calls.end(), is_flush);
-  if (after == calls.end() || !IsFlushOfFolder(*after, folder))
+  if (after == calls.end() || !IsFlushOfFolder(*after, folder)) {
     return "no flush of the folder after " + *renamed;
+  }
   return std::nullopt;
 }

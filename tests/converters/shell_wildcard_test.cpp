@@ -480,6 +480,22 @@ const Line kTypedLines[] = {
      2,
      "Soll it's.wav die Zieldatei sein, so mit Verzeichnis angeben: './it'\\''s.wav'\n"},
     {{{"in.sam", Noise(8)}, {"it's.wav", kStale}}, "bolvek in.sam './it'\\''s.wav'", {"it's.wav"}},
+    // Named apart, the output makes the line one of names typed one by one, where a.wav, which the shell's
+    // "*" passed over, would count: the line offers the inputs on their own.
+    {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
+     "bolvek *",
+     {},
+     2,
+     "Soll b.wav die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: "
+     "a.sam b.sam ./b.wav\n"},
+    {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
+     "bolvek a.sam b.sam ./b.wav",
+     {"b.wav"}},
+    {{{"in.sam", Noise(8)}, {"real.wav", kStale}},
+     "ln -s real.wav out.wav && bolvek *; e=$?; rm out.wav; exit $e",
+     {},
+     2,
+     "angeben: in.sam ./real.wav\n"},
     // An absolute name is given apart by a "." among its folders, which no shell's wildcard writes.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam \"$PWD/sub/z.wav\"",

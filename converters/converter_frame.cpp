@@ -221,8 +221,8 @@ struct BatchRun {
   // passed over.
   bool ReadsEveryName(const std::vector<std::string>& words) const {
     const Parameters line(words);
-    const bool shell_order = !BatchListings(PlacedNames(line, false)).empty();
-    return ReadAsTyped(line, Kinds(), shell_order ? NameOrder::Shell : NameOrder::Typed)
+    const std::vector<ShellListing> listings = BatchListings(PlacedNames(line, false));
+    return ReadAsTyped(line, Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings)
         .foreign_names.empty();
   }
 
@@ -279,7 +279,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   const std::vector<PlacedName> placed = PlacedNames(parameters, false);
   const std::vector<ShellListing> listings = BatchListings(placed);
   const Reading typed =
-      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell);
+      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings);
   // Names typed one by one all count: one that the tool does not read is neither passed over nor written
   // onto.
   if (!typed.foreign_names.empty()) run.RefuseForeignName(typed.foreign_names.front());

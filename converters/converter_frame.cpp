@@ -42,6 +42,8 @@ std::optional<std::string> OutputSpelling(const std::string& name, std::string_v
   const Path target(file);
   const auto is_target = [&](const Path& input) { return input.IsSameFile(target); };
   if (target.IsSpecialFile() || std::any_of(inputs.begin(), inputs.end(), is_target)) return std::nullopt;
+  // Behind a link, the file that it leads to is written, and its folder must be there.
+  if (!BehindLinks(target).Parent().IsDirectory()) return std::nullopt;
   return Concat("Soll ", file,
                 " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(NamedApart(name)));
 }

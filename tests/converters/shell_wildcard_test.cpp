@@ -507,6 +507,13 @@ const Line kTypedLines[] = {
      {},
      2,
      "angeben: in.sam ./real.wav\n"},
+    // Nor is a link offered that leads into a folder that is not there.
+    {{{"in.sam", Noise(8)}},
+     "ln -s nodir/x.wav out.wav && bolvek in.sam out.wav; e=$?; rm out.wav; exit $e",
+     {"in.wav"},
+     0,
+     "",
+     "./out.wav"},
     // An absolute name is given apart by a "." among its folders, which no shell's wildcard writes.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam \"$PWD/sub/z.wav\"",

@@ -42,6 +42,8 @@ std::optional<std::string> OutputSpelling(const std::string& name, std::string_v
   const Path target(file);
   const auto is_target = [&](const Path& input) { return input.IsSameFile(target); };
   if (target.IsSpecialFile() || std::any_of(inputs.begin(), inputs.end(), is_target)) return std::nullopt;
+  // Behind a link, the file that it leads to is written, and its folder must be there.
+  if (!BehindLinks(target).Parent().IsDirectory()) return std::nullopt;
   return Concat("Soll ", file,
                 " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(NamedApart(name)));
 }
@@ -216,6 +218,39 @@ struct BatchRun {
     RefuseMissingInput(converter.message_end);
   }
 
+  // Whether a line of these words is read with no name of a kind that the tool does not read. A line with a
+  // name set apart is no line of the shell's, so there every name counts, also one that the shell's "*"
+  // passed over.
+  bool ReadsEveryName(const std::vector<std::string>& words) const {
+    const Parameters line(words);
+    const std::vector<ShellListing> listings = BatchListings(PlacedNames(line, false));
+    return ReadAsTyped(line, Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings)
+        .foreign_names.empty();
+  }
+
+  // How to type the line so that it is read as typed: the output named apart, and where the other names would
+  // then count one by one, the inputs that the typed reading takes, on their own.
+  std::string TypedSpelling(const Reading& typed, const std::string& output_spelling) const {
+    std::vector<std::string> words = parameters.All();
+    const auto output = std::find(words.rbegin(), words.rend(), typed.output_name);
+    if (output == words.rend()) return "";
+    *output = NamedApart(typed.output_name);
+    if (ReadsEveryName(words)) return output_spelling;
+    if (IsFolderName(typed.output_name, converter.output_extension)) return "";
+    std::vector<std::string> line;
+    for (const DirectoryEntry& source : typed.sources) line.push_back(source.path.Host());
+    line.push_back(NamedApart(typed.output_name));
+    for (const std::string& word : words) {
+      if (IsSwitchParameter(word)) line.push_back(word);
+    }
+    if (!ReadsEveryName(line)) return "";
+    std::string typed_line;
+    for (const std::string& word : line) typed_line += Concat(typed_line.empty() ? "" : " ", ShellWord(word));
+    return Concat(
+        "Soll ", WithDefaultExtension(typed.output_name, converter.output_extension),
+        " die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: ", typed_line);
+  }
+
   TypedPlan PlanTyped(const Reading& typed) const {
     const std::vector<Job> jobs =
         PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input);
@@ -231,7 +266,7 @@ struct BatchRun {
         existing_output = target;
       }
     }
-    return {FilesWritten(jobs), spelling.value_or(""), existing_output};
+    return {FilesWritten(jobs), spelling ? TypedSpelling(typed, *spelling) : "", existing_output};
   }
 };
 
@@ -246,7 +281,7 @@ bool ForEachMatchingFile(const Parameters& parameters, const Converter& converte
   const std::vector<PlacedName> placed = PlacedNames(parameters, false);
   const std::vector<ShellListing> listings = BatchListings(placed);
   const Reading typed =
-      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell);
+      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings);
   // Names typed one by one all count: one that the tool does not read is neither passed over nor written
   // onto.
   if (!typed.foreign_names.empty()) run.RefuseForeignName(typed.foreign_names.front());

@@ -135,9 +135,22 @@ bool IsOfInputKind(const std::string& name, const BatchKinds& kinds) {
          (kinds.reads_its_output && ExtensionIs(name, kinds.output_extension));
 }
 
+// Typed folders, and files of a kind that the tool does not read.
+std::vector<std::string> ForeignNames(const std::vector<std::string>& names, const BatchKinds& kinds) {
+  std::vector<std::string> foreign;
+  for (const std::string& name : names) {
+    const Path path(name);
+    if (path.IsDirectory() || (!IsOfInputKind(name, kinds) && path.IsRegularFile())) foreign.push_back(name);
+  }
+  return foreign;
+}
+
 // Three names or more: inputs, and an output where the last name is one. A name that names no file as it
 // stands gets the default extension, as the first does, and a pattern stands for its matches.
-Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, NameOrder order) {
+// `typed_alone`: for each name, whether it was typed one by one, so that it counts, rather than made by the
+// shell of a "*" in a line of the shell's order.
+Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, NameOrder order,
+                      const std::vector<bool>& typed_alone) {
   std::string output_name;
   // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
   // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
@@ -153,10 +166,11 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, N
   }
   std::vector<std::string> inputs;
   std::vector<std::string> typed_inputs;
-  for (const std::string& name : names) {
+  for (size_t place = 0; place < names.size(); ++place) {
+    const std::string& name = names[place];
     if (!HasWildcards(LastComponent(name))) {
-      typed_inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
-      inputs.push_back(typed_inputs.back());
+      inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
+      if (typed_alone[place]) typed_inputs.push_back(inputs.back());
       continue;
     }
     for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(name, kinds.input_extension))) {
@@ -164,18 +178,13 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, N
     }
   }
   if (inputs.size() == 1) return {FindFiles(inputs.front()), output_name};
+  // Names typed one by one count each, also among the shell's names.
+  Reading reading = {{}, output_name, ForeignNames(typed_inputs, kinds)};
   // Among the shell's names, only those of the default kind count, as DOS would have searched "*.SAM" for
-  // "*". Names typed one by one count each.
+  // "*".
   if (order == NameOrder::Shell) {
-    return {ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{}),
-            output_name};
-  }
-  Reading reading = {{}, output_name};
-  for (const std::string& name : typed_inputs) {
-    const Path path(name);
-    if (path.IsDirectory() || (!IsOfInputKind(name, kinds) && path.IsRegularFile())) {
-      reading.foreign_names.push_back(name);
-    }
+    reading.sources = ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{});
+    return reading;
   }
   for (const std::string& name : inputs) {
     if (Path(name).Exists()) reading.sources.push_back(DirectoryEntry::Of(name));
@@ -186,8 +195,8 @@ Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, N
 // Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
 // b.vmf`.
 std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds,
-                                    NameOrder order) {
-  if (names.size() > 2) return ReadManyNames(names, kinds, order);
+                                    NameOrder order, const std::vector<bool>& typed_alone) {
+  if (names.size() > 2) return ReadManyNames(names, kinds, order, typed_alone);
   if (names.size() < 2) return std::nullopt;
   const Path second(names[1]);
   const bool is_input_kind = kinds.input_extension != "." && ExtensionIs(names[1], kinds.input_extension);
@@ -282,9 +291,19 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
   return listings;
 }
 
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order) {
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order,
+                    const std::vector<ShellListing>& listings) {
+  // In a line of the shell's order, a name that no listing holds was typed one by one among the shell's.
+  std::vector<bool> typed_alone;
+  const std::vector<std::string>& all = parameters.All();
+  for (size_t word = 0; word < all.size(); ++word) {
+    if (IsSwitchParameter(all[word])) continue;
+    const auto holds = [&](const ShellListing& listing) { return listing.Holds(word); };
+    typed_alone.push_back(order == NameOrder::Typed ||
+                          (!listings.empty() && std::none_of(listings.begin(), listings.end(), holds)));
+  }
   Reading reading;
-  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order)) {
+  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order, typed_alone)) {
     reading = *one_by_one;
   } else {
     reading = {FindFiles(WithDefaultExtension(parameters[1], kinds.input_extension)),

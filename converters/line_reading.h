@@ -82,7 +82,7 @@ bool IsFolderName(const std::string& name, std::string_view extension);
 struct Reading {
   std::vector<DirectoryEntry> sources;
   std::string output_name;
-  // Typed folders, and files of a kind that the tool does not read, in a line that no shell wrote.
+  // Typed folders, and files of a kind that the tool does not read, among the names that no shell made.
   std::vector<std::string> foreign_names;
 };
 
@@ -100,7 +100,9 @@ enum class NameOrder { Shell, Typed };
 // The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output. In a
 // line of the shell's names, only those of the default kind count where the kinds differ, as of a "*"; in
 // one typed name by name, each counts, and a file of a kind that the tool does not read is a foreign name.
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order);
+// So do the names that stand outside the shell's `listings`, which were typed one by one among them.
+Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order,
+                    const std::vector<ShellListing>& listings = {});
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
 // A pattern is no such name.

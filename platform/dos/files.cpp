@@ -69,34 +69,65 @@ bool HasCapability(int capability) {
          (sets[capability / kBitsInASet].effective >> (capability % kBitsInASet) & 1) != 0;
 }
 
-// In a folder with the sticky bit the kernel lets only the file's owner, the folder's, or a writer with
-// CAP_FOWNER remove a file, or rename another onto it.
+constexpr const char* kUserMap = "/proc/self/uid_map";
+constexpr const char* kGroupMap = "/proc/self/gid_map";
+
+// Whether an ID that the host gives in a file's status is one of this user namespace's. One that is not shows
+// as the overflow ID, which a map seldom holds. A host that tells nothing of its maps has all IDs mapped.
+
+bool IsMapped(unsigned id, const char* map) {
+  std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
+  if (!ranges) return true;
+  unsigned long inside = 0, outside = 0, count = 0;
+  while (std::fscanf(ranges.get(), "%lu %lu %lu", &inside, &outside, &count) == 3) {
+    if (id >= inside && id - inside < count) return true;
+  }
+  return false;
+}
+
+// In a folder with the sticky bit the kernel lets only the entry's owner, the folder's, or a writer with
+// CAP_FOWNER over the entry's owner and group remove it, or rename another onto it. In a user namespace, as
+// in a container, that capability does not reach an owner or group from outside it.
 bool IsOthersInStickyFolder(const Path& path) {
-  struct stat file = {};
+  struct stat entry = {};
   struct stat folder = {};
-  if (stat(path.Host().c_str(), &file) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0) return false;
-  const uid_t writer = geteuid();
-  return (folder.st_mode & S_ISVTX) != 0 && writer != file.st_uid && writer != folder.st_uid &&
-         !HasCapability(CAP_FOWNER);
+  if (lstat(path.Host().c_str(), &entry) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0) {
+    return false;
+  }
+  const auto is_writer = [writer = geteuid()](uid_t owner) {
+    return owner == writer && IsMapped(owner, kUserMap);
+  };
+  const bool may_override =
+      IsMapped(entry.st_uid, kUserMap) && IsMapped(entry.st_gid, kGroupMap) && HasCapability(CAP_FOWNER);
+  return (folder.st_mode & S_ISVTX) != 0 && !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
+         !may_override;
+}
+
+// Why the folder lets no rename replace the entry of that name, or remove it, if it does not.
+std::optional<std::string_view> WhyFolderForbids(const Path& path) {
+  const Protection folder = ProtectionOf(path.Parent());
+  if (folder.is_immutable) return "Das Verzeichnis ist unveränderlich";
+  if (folder.is_append_only) return "Aus dem Verzeichnis darf nichts entfernt werden";
+  if (IsOthersInStickyFolder(path)) return "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen";
+  return std::nullopt;
 }
 
 // Why the file could not be removed, or replaced by a rename, if it could not. Found here, before anything
 // is written, rather than by the rename at the end.
 std::optional<std::string_view> WhyProtected(const Path& path) {
   const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
-  const Protection folder = ProtectionOf(path.Parent());
   if (file.is_immutable) return "Datei ist unveränderlich";
   if (file.is_append_only) return "An die Datei darf nur angehängt werden";
-  if (folder.is_immutable) return "Das Verzeichnis ist unveränderlich";
-  if (folder.is_append_only) return "Aus dem Verzeichnis darf nichts entfernt werden";
-  if (IsOthersInStickyFolder(path)) return "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen";
+  if (const auto cause = WhyFolderForbids(path)) return cause;
   if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
   return std::nullopt;
 }
 
-void RefuseIfProtected(const Path& path) {
-  if (const auto cause = WhyProtected(path)) RuntimeError(DosError::AccessDenied, path.Host(), *cause);
+void RefuseFor(const Path& path, std::optional<std::string_view> cause) {
+  if (cause) RuntimeError(DosError::AccessDenied, path.Host(), *cause);
 }
+
+void RefuseIfProtected(const Path& path) { RefuseFor(path, WhyProtected(path)); }
 
 Descriptor Open(const Path& path, int flags) {
   for (;;) {
@@ -249,8 +280,10 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
 }
 
 OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) {
-  // A link has no permissions of its own, and never is an input.
+  // A link has no permissions or flags of its own, and never is an input; its folder's rules still hold, and
+  // a draft that an append-only folder keeps could never be removed.
   if (at_a_link == AtALink::Replace && IsLink(target)) {
+    RefuseFor(target, WhyFolderForbids(target));
     CreateDraft();
     return;
   }

@@ -487,6 +487,8 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     int file_flags, folder_flags;
     bool is_link;
     const char* cause;
+    // One that its users may write into but not list, as a drop box is.
+    mode_t folder_mode = 01777;
   } cases[] = {
       {{1234, {1234}}, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {{1235, {1235}}, "0", 0, 0, false, nullptr},
@@ -501,8 +503,9 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
       {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, true, "Das Verzeichnis ist unveränderlich"},
       {kContainer, "1236", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {kContainer, "0", 0, 0, false, nullptr},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733},
   };
-  for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause] : cases) {
+  for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode] : cases) {
     const std::string line =
         std::to_string(writer.user) + (writer.is_in_container ? " in a container " : " ") + folder_owner +
         " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) + (is_link ? " link" : "");
@@ -510,7 +513,7 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     fs::remove_all("sticky");
     fs::create_directory("sticky");
     ASSERT_EQ(chown("sticky", std::stoi(folder_owner), 0), 0);
-    ASSERT_EQ(chmod("sticky", 01777), 0);
+    ASSERT_EQ(chmod("sticky", folder_mode), 0);
     if (is_link) {
       fs::create_symlink("elsewhere", "sticky/take");
       ASSERT_EQ(lchown("sticky/take", 1235, 1235), 0);

@@ -91,16 +91,16 @@ bool IsMapped(unsigned id, const char* map) {
 bool IsOthersInStickyFolder(const Path& path) {
   struct stat entry = {};
   struct stat folder = {};
-  if (lstat(path.Host().c_str(), &entry) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0) {
+  if (lstat(path.Host().c_str(), &entry) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0 ||
+      (folder.st_mode & S_ISVTX) == 0) {
     return false;
   }
   const auto is_writer = [writer = geteuid()](uid_t owner) {
     return owner == writer && IsMapped(owner, kUserMap);
   };
-  const bool may_override =
-      IsMapped(entry.st_uid, kUserMap) && IsMapped(entry.st_gid, kGroupMap) && HasCapability(CAP_FOWNER);
-  return (folder.st_mode & S_ISVTX) != 0 && !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
-         !may_override;
+  return !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
+         !(HasCapability(CAP_FOWNER) && IsMapped(entry.st_uid, kUserMap) &&
+           IsMapped(entry.st_gid, kGroupMap));
 }
 
 // Why the folder lets no rename replace the entry of that name, or remove it, if it does not.

@@ -61,6 +61,19 @@ Protection ProtectionOf(const Path& path) {
   return {(flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0};
 }
 
+// A file that a mount lies on, as on a file that a container is given from outside: no rename may take its
+// place. A link is never one.
+bool IsMountPoint(const Path& path) {
+  struct statx file = {};
+  if (statx(AT_FDCWD, path.Host().c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0) return false;
+  if ((file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct statx folder = {};
+  return statx(AT_FDCWD, path.Parent().Host().c_str(), 0, STATX_MNT_ID, &folder) == 0 &&
+         (file.stx_mask & folder.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != folder.stx_mnt_id;
+}
+
 bool HasCapability(int capability) {
   __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
   std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets = {};
@@ -118,6 +131,7 @@ std::optional<std::string_view> WhyProtected(const Path& path) {
   const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
   if (file.is_immutable) return "Datei ist unveränderlich";
   if (file.is_append_only) return "An die Datei darf nur angehängt werden";
+  if (IsMountPoint(path)) return "Auf der Datei ist ein Dateisystem eingehängt";
   if (const auto cause = WhyFolderForbids(path)) return cause;
   if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
   return std::nullopt;

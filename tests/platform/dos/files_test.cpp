@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -489,6 +490,8 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     const char* cause;
     // One that its users may write into but not list, as a drop box is.
     mode_t folder_mode = 01777;
+    // With another file mounted on it, as a container is given one.
+    bool is_mount_point = false;
   } cases[] = {
       {{1234, {1234}}, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {{1235, {1235}}, "0", 0, 0, false, nullptr},
@@ -501,14 +504,19 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
       {{1235, {1235}}, "0", 0, 0, true, nullptr},
       {{kRoot, {}}, "0", 0, FS_APPEND_FL, true, "Aus dem Verzeichnis darf nichts entfernt werden"},
       {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, true, "Das Verzeichnis ist unveränderlich"},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733},
+      {{kRoot, {}}, "0", 0, 0, false, "Auf der Datei ist ein Dateisystem eingehängt", 01777, true},
+      // Last, since a host without user namespaces skips them.
       {kContainer, "1236", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {kContainer, "0", 0, 0, false, nullptr},
-      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733},
   };
-  for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode] : cases) {
+  Put("given", AsBytes("given take"));
+  for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode,
+                    is_mount_point] : cases) {
     const std::string line =
         std::to_string(writer.user) + (writer.is_in_container ? " in a container " : " ") + folder_owner +
-        " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) + (is_link ? " link" : "");
+        " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) + (is_link ? " link" : "") +
+        " mode " + std::to_string(folder_mode) + (is_mount_point ? " mounted on" : "");
     if (writer.is_in_container && !CanEnterContainer()) GTEST_SKIP() << "No user namespaces here";
     fs::remove_all("sticky");
     fs::create_directory("sticky");
@@ -526,7 +534,13 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     const Flags on_folder("sticky", folder_flags);
     if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
 
-    const auto failure = FailureAs(writer, [is_link] {
+    const auto failure = FailureAs(writer, [is_link, is_mount_point] {
+      // The mount lasts as long as the writer's own view of the mounts.
+      if (is_mount_point &&
+          (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+           mount("given", "sticky/take", nullptr, MS_BIND, nullptr) != 0)) {
+        _exit(2);
+      }
       OutputFile output("sticky/take", is_link ? AtALink::Replace : AtALink::WriteBehind);
       output.Write(AsBytes("new take"));
       output.Commit();

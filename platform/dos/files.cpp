@@ -189,6 +189,56 @@ Descriptor OpenSpecialFile(const Path& path) {
   return Open(path, O_WRONLY);
 }
 
+constexpr int kMostLinks = 40;  // As many as the host follows in one name.
+
+// Where a link leads, read from the link's own folder; nothing where it is no link.
+std::optional<Path> NextBehind(const Path& link) {
+  std::array<char, PATH_MAX> target;
+  const ssize_t length = readlink(link.Host().c_str(), target.data(), target.size());
+  if (length <= 0) return std::nullopt;
+  std::string next(target.data(), length);
+  return next.starts_with('/') ? Path::OnHost(std::move(next)) : link.Parent().Child(next);
+}
+
+bool are_links_protected_anyway = false;
+
+bool AreLinksProtected() {
+  const std::unique_ptr<FILE, int (*)(FILE*)> setting(std::fopen("/proc/sys/fs/protected_symlinks", "re"),
+                                                      std::fclose);
+  int value = 0;
+  return are_links_protected_anyway ||
+         (setting && std::fscanf(setting.get(), "%d", &value) == 1 && value != 0);
+}
+
+// A link that another user has put into a folder that all may write to and that has the sticky bit, as /tmp,
+// could lead the writer onto a file of the writer's own. The writer's links and those of the folder's owner
+// are safe.
+bool IsPlanted(const Path& link) {
+  constexpr mode_t kOpenToAll = S_ISVTX | S_IWOTH;
+  struct stat entry = {};
+  struct stat folder = {};
+  return lstat(link.Host().c_str(), &entry) == 0 && stat(link.Parent().Host().c_str(), &folder) == 0 &&
+         (folder.st_mode & kOpenToAll) == kOpenToAll && entry.st_uid != geteuid() &&
+         entry.st_uid != folder.st_uid;
+}
+
+// Where the host protects links so (fs.protected_symlinks), it would not follow such a link for a program
+// that opened the name; nor does an output that goes behind it.
+void RefuseAPlantedLink(const Path& path) {
+  if (!AreLinksProtected()) return;
+  Path behind = path;
+  for (int link = 0; link < kMostLinks; ++link) {
+    auto next = NextBehind(behind);
+    if (!next) return;
+    if (IsPlanted(behind)) {
+      RuntimeError(
+          DosError::AccessDenied, path.Host(),
+          "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt");
+    }
+    behind = std::move(*next);
+  }
+}
+
 // SIGKILL leaves a draft behind. The first output in a directory removes such leftovers, once a run.
 void SweepOnce(const Path& directory) {
   // By path: a directory that was removed may leave its inode number to another.
@@ -207,17 +257,16 @@ bool IsLink(const Path& path) {
 }
 
 Path BehindLinks(const Path& path) {
-  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
   Path behind = path;
-  std::array<char, PATH_MAX> target;
   for (int link = 0; link < kMostLinks; ++link) {
-    const ssize_t length = readlink(behind.Host().c_str(), target.data(), target.size());
-    if (length <= 0) break;
-    std::string next(target.data(), length);
-    behind = next.starts_with('/') ? Path::OnHost(std::move(next)) : behind.Parent().Child(next);
+    auto next = NextBehind(behind);
+    if (!next) break;
+    behind = std::move(*next);
   }
   return behind;
 }
+
+void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected) { are_links_protected_anyway = is_protected; }
 
 bool AreOneFile(const Path& first, const Path& second) {
   if (first.Exists() || second.Exists()) return first.IsSameFile(second);
@@ -304,6 +353,7 @@ OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) 
   if (target.Exists() && !target.IsRegularFile()) {
     file_ = OpenSpecialFile(target);
   } else {
+    RefuseAPlantedLink(target);
     target_ = BehindLinks(target);
     // Links that lead round in a circle reach no file, as a path that is not there.
     if (IsLink(target_)) RuntimeError(DosError::PathNotFound, target.Host(), "Die Verweise führen im Kreis");

@@ -570,6 +570,33 @@ TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {
   }
   for (const char* file : {"real", "a/real", "a/b/real"}) EXPECT_EQ(AsText(Get(file)), "earlier") << file;
   for (const char* link : {"a/near", "a/first", "a/b/next"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+
+  // Where the host protects links, as most do, a link that another user has put into a folder that all may
+  // write to, as /tmp, is followed only by that user, at the end of a chain too: else it could lead the
+  // superuser onto any file.
+  if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can hand links to other users";
+  ProtectLinksEvenWhereTheHostDoesNot();
+  fs::create_directory("open");
+  fs::create_directory("mine");
+  ASSERT_EQ(chmod("open", 01777), 0);
+  ASSERT_EQ(chmod("mine", 0777), 0);
+  Put("mine/take", AsBytes("earlier"));
+  ASSERT_EQ(chown("mine/take", 1234, 1234), 0);
+  ASSERT_EQ(chmod("mine/take", 0666), 0);
+  fs::create_symlink("../mine/take", "open/planted");
+  fs::create_symlink("planted", "open/first");
+  ASSERT_EQ(lchown("open/planted", 1235, 1235), 0);
+  const std::pair<Writer, const char*> writers[] = {
+      {{kRoot, {}}, "open/planted"}, {{1234, {1234}}, "open/planted"}, {{kRoot, {}}, "open/first"}};
+  for (const auto& [writer, link] : writers) {
+    EXPECT_EQ(FailureAs(writer, [link] { WriteOnto(link); }),
+              "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt")
+        << writer.user << " " << link;
+  }
+  EXPECT_EQ(AsText(Get("mine/take")), "earlier");
+  EXPECT_EQ(FailureAs({1235, {1235}}, [] { WriteOnto("open/planted"); }), std::nullopt);
+  EXPECT_EQ(AsText(Get("mine/take")), "new take");
+  ProtectLinksEvenWhereTheHostDoesNot(false);
 }
 
 // A pipe whose reading end this program holds would never give its bytes up; one whose writing end alone it

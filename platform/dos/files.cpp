@@ -200,6 +200,7 @@ std::optional<Path> NextBehind(const Path& link) {
   return next.starts_with('/') ? Path::OnHost(std::move(next)) : link.Parent().Child(next);
 }
 
+// Set by a test, on a host that does not protect links.
 bool are_links_protected_anyway = false;
 
 bool AreLinksProtected() {
@@ -225,12 +226,11 @@ bool IsPlanted(const Path& link) {
 // Where the host protects links so (fs.protected_symlinks), it would not follow such a link for a program
 // that opened the name; nor does an output that goes behind it.
 void RefuseAPlantedLink(const Path& path) {
-  if (!AreLinksProtected()) return;
   Path behind = path;
   for (int link = 0; link < kMostLinks; ++link) {
     auto next = NextBehind(behind);
     if (!next) return;
-    if (IsPlanted(behind)) {
+    if (IsPlanted(behind) && AreLinksProtected()) {
       RuntimeError(
           DosError::AccessDenied, path.Host(),
           "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt");

@@ -184,7 +184,8 @@ Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct 
 }  // namespace
 
 std::optional<Draft> Draft::Create(const Path& target, Naming naming) {
-  const Descriptor folder(open(target.Parent().Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Only named, not read: a folder that its users may write into but not list takes outputs too.
+  const Descriptor folder(open(target.Parent().Host().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder.IsOpen()) return std::nullopt;
   const auto earlier = StatusOf(target);
   std::string name;

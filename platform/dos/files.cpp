@@ -62,6 +62,19 @@ Protection ProtectionOf(const Path& path) {
   return {(flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0};
 }
 
+// A file that a mount lies on, as on a file that a container is given from outside: no rename may take its
+// place. A link is never one.
+bool IsMountPoint(const Path& path) {
+  struct statx file = {};
+  if (statx(AT_FDCWD, path.Host().c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0) return false;
+  if ((file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct statx folder = {};
+  return statx(AT_FDCWD, path.Parent().Host().c_str(), 0, STATX_MNT_ID, &folder) == 0 &&
+         (file.stx_mask & folder.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != folder.stx_mnt_id;
+}
+
 bool HasCapability(int capability) {
   __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
   std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets = {};
@@ -70,34 +83,66 @@ bool HasCapability(int capability) {
          (sets[capability / kBitsInASet].effective >> (capability % kBitsInASet) & 1) != 0;
 }
 
-// In a folder with the sticky bit the kernel lets only the file's owner, the folder's, or a writer with
-// CAP_FOWNER remove a file, or rename another onto it.
+constexpr const char* kUserMap = "/proc/self/uid_map";
+constexpr const char* kGroupMap = "/proc/self/gid_map";
+
+// Whether an ID that the host gives in a file's status is one of this user namespace's. One that is not shows
+// as the overflow ID, which a map seldom holds. A host that tells nothing of its maps has all IDs mapped.
+
+bool IsMapped(unsigned id, const char* map) {
+  std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
+  if (!ranges) return true;
+  unsigned long inside = 0, outside = 0, count = 0;
+  while (std::fscanf(ranges.get(), "%lu %lu %lu", &inside, &outside, &count) == 3) {
+    if (id >= inside && id - inside < count) return true;
+  }
+  return false;
+}
+
+// In a folder with the sticky bit the kernel lets only the entry's owner, the folder's, or a writer with
+// CAP_FOWNER over the entry's owner and group remove it, or rename another onto it. In a user namespace, as
+// in a container, that capability does not reach an owner or group from outside it.
 bool IsOthersInStickyFolder(const Path& path) {
-  struct stat file = {};
+  struct stat entry = {};
   struct stat folder = {};
-  if (stat(path.Host().c_str(), &file) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0) return false;
-  const uid_t writer = geteuid();
-  return (folder.st_mode & S_ISVTX) != 0 && writer != file.st_uid && writer != folder.st_uid &&
-         !HasCapability(CAP_FOWNER);
+  if (lstat(path.Host().c_str(), &entry) != 0 || stat(path.Parent().Host().c_str(), &folder) != 0 ||
+      (folder.st_mode & S_ISVTX) == 0) {
+    return false;
+  }
+  const auto is_writer = [writer = geteuid()](uid_t owner) {
+    return owner == writer && IsMapped(owner, kUserMap);
+  };
+  return !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
+         !(HasCapability(CAP_FOWNER) && IsMapped(entry.st_uid, kUserMap) &&
+           IsMapped(entry.st_gid, kGroupMap));
+}
+
+// Why the folder lets no rename replace the entry of that name, or remove it, if it does not.
+std::optional<std::string_view> WhyFolderForbids(const Path& path) {
+  const Protection folder = ProtectionOf(path.Parent());
+  if (folder.is_immutable) return "Das Verzeichnis ist unveränderlich";
+  if (folder.is_append_only) return "Aus dem Verzeichnis darf nichts entfernt werden";
+  if (IsOthersInStickyFolder(path)) return "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen";
+  return std::nullopt;
 }
 
 // Why the file could not be removed, or replaced by a rename, if it could not. Found here, before anything
 // is written, rather than by the rename at the end.
 std::optional<std::string_view> WhyProtected(const Path& path) {
   const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
-  const Protection folder = ProtectionOf(path.Parent());
   if (file.is_immutable) return "Datei ist unveränderlich";
   if (file.is_append_only) return "An die Datei darf nur angehängt werden";
-  if (folder.is_immutable) return "Das Verzeichnis ist unveränderlich";
-  if (folder.is_append_only) return "Aus dem Verzeichnis darf nichts entfernt werden";
-  if (IsOthersInStickyFolder(path)) return "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen";
+  if (IsMountPoint(path)) return "Auf der Datei ist ein Dateisystem eingehängt";
+  if (const auto cause = WhyFolderForbids(path)) return cause;
   if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
   return std::nullopt;
 }
 
-void RefuseIfProtected(const Path& path) {
-  if (const auto cause = WhyProtected(path)) RuntimeError(DosError::AccessDenied, path.Host(), *cause);
+void RefuseFor(const Path& path, std::optional<std::string_view> cause) {
+  if (cause) RuntimeError(DosError::AccessDenied, path.Host(), *cause);
 }
+
+void RefuseIfProtected(const Path& path) { RefuseFor(path, WhyProtected(path)); }
 
 Descriptor Open(const Path& path, int flags) {
   for (;;) {
@@ -145,6 +190,56 @@ Descriptor OpenSpecialFile(const Path& path) {
   return Open(path, O_WRONLY);
 }
 
+constexpr int kMostLinks = 40;  // As many as the host follows in one name.
+
+// Where a link leads, read from the link's own folder; nothing where it is no link.
+std::optional<Path> NextBehind(const Path& link) {
+  std::array<char, PATH_MAX> target;
+  const ssize_t length = readlink(link.Host().c_str(), target.data(), target.size());
+  if (length <= 0) return std::nullopt;
+  std::string next(target.data(), length);
+  return next.starts_with('/') ? Path::OnHost(std::move(next)) : link.Parent().Child(next);
+}
+
+// Set by a test, on a host that does not protect links.
+bool are_links_protected_anyway = false;
+
+bool AreLinksProtected() {
+  const std::unique_ptr<FILE, int (*)(FILE*)> setting(std::fopen("/proc/sys/fs/protected_symlinks", "re"),
+                                                      std::fclose);
+  int value = 0;
+  return are_links_protected_anyway ||
+         (setting && std::fscanf(setting.get(), "%d", &value) == 1 && value != 0);
+}
+
+// A link that another user has put into a folder that all may write to and that has the sticky bit, as /tmp,
+// could lead the writer onto a file of the writer's own. The writer's links and those of the folder's owner
+// are safe.
+bool IsPlanted(const Path& link) {
+  constexpr mode_t kOpenToAll = S_ISVTX | S_IWOTH;
+  struct stat entry = {};
+  struct stat folder = {};
+  return lstat(link.Host().c_str(), &entry) == 0 && stat(link.Parent().Host().c_str(), &folder) == 0 &&
+         (folder.st_mode & kOpenToAll) == kOpenToAll && entry.st_uid != geteuid() &&
+         entry.st_uid != folder.st_uid;
+}
+
+// Where the host protects links so (fs.protected_symlinks), it would not follow such a link for a program
+// that opened the name; nor does an output that goes behind it.
+void RefuseAPlantedLink(const Path& path) {
+  Path behind = path;
+  for (int link = 0; link < kMostLinks; ++link) {
+    auto next = NextBehind(behind);
+    if (!next) return;
+    if (IsPlanted(behind) && AreLinksProtected()) {
+      RuntimeError(
+          DosError::AccessDenied, path.Host(),
+          "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt");
+    }
+    behind = std::move(*next);
+  }
+}
+
 // SIGKILL leaves a draft behind. The first output in a directory removes such leftovers, once a run.
 void SweepOnce(const Path& directory) {
   // By path: a directory that was removed may leave its inode number to another.
@@ -158,15 +253,10 @@ void SweepOnce(const Path& directory) {
 // Calls `stop` with the path and each name that its links lead to, until it returns true; says whether it
 // did.
 bool FollowLinks(const Path& path, const std::function<bool(const Path&)>& stop) {
-  constexpr int kMostLinks = 40;  // As many as the host follows in one name.
-  Path step = path;
-  std::array<char, PATH_MAX> target;
-  for (int link = 0; link <= kMostLinks; ++link) {
-    if (stop(step)) return true;
-    const ssize_t length = readlink(step.Host().c_str(), target.data(), target.size());
-    if (length <= 0) break;
-    std::string next(target.data(), length);
-    step = next.starts_with('/') ? Path::OnHost(std::move(next)) : step.Parent().Child(next);
+  std::optional<Path> step = path;
+  for (int link = 0; step && link <= kMostLinks; ++link) {
+    if (stop(*step)) return true;
+    step = NextBehind(*step);
   }
   return false;
 }
@@ -186,6 +276,8 @@ Path BehindLinks(const Path& path) {
   });
   return behind;
 }
+
+void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected) { are_links_protected_anyway = is_protected; }
 
 bool AreOneFile(const Path& first, const Path& second) {
   if (first.Exists() || second.Exists()) return first.IsSameFile(second);
@@ -267,16 +359,18 @@ void InputFile::ReadFromHost(uint64_t position, MutableBytes buffer) const {
 }
 
 OutputFile::OutputFile(const Path& target, AtALink at_a_link) : target_(target) {
-  // A link has no permissions of its own, and never is an input: the file in its place is a new one, not
-  // one with the permissions of what the link leads to (a folder's would make it executable). The draft
-  // takes over nothing from a file that is not a regular one.
+  // A link has no permissions or flags of its own, and never is an input: the file in its place is a new one,
+  // which takes over nothing from what the link leads to (a folder's mode would make it executable). Its
+  // folder's rules still hold, and a draft that an append-only folder keeps could never be removed.
   if (at_a_link == AtALink::Replace && IsLink(target)) {
+    RefuseFor(target, WhyFolderForbids(target));
     CreateDraft();
     return;
   }
   if (target.Exists() && !target.IsRegularFile()) {
     file_ = OpenSpecialFile(target);
   } else {
+    RefuseAPlantedLink(target);
     target_ = BehindLinks(target);
     // Links that lead round in a circle reach no file, as a path that is not there.
     if (IsLink(target_)) RuntimeError(DosError::PathNotFound, target.Host(), "Die Verweise führen im Kreis");

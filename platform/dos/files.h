@@ -18,6 +18,9 @@ bool CanOpen(const Path& path);
 // loop stays a link.
 Path BehindLinks(const Path& path);
 bool IsLink(const Path& path);
+// An output does not go behind a link that another user has put into a folder such as /tmp, where the host
+// protects links so; for a test on a host that does not, as if it did, until it is called with false.
+void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected = true);
 
 // Refuses a file that is marked read-only.
 void EraseFile(const Path& path);

@@ -34,6 +34,7 @@ constexpr KnownCause kKnownCauses[] = {
     {EPERM, DosError::AccessDenied, "Zugriff verweigert"},
     {EROFS, DosError::AccessDenied, "Datenträger ist schreibgeschützt"},
     {EISDIR, DosError::AccessDenied, "Das ist ein Verzeichnis"},
+    {EBUSY, std::nullopt, "Datei ist belegt"},
     {ENOSPC, DosError::WriteFault, "Datenträger ist voll"},
     {EDQUOT, DosError::WriteFault, "Datenträger ist voll"},
     {EFBIG, DosError::WriteFault, "Datei wird zu gross"},

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -300,9 +302,32 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
 struct Writer {
   uid_t user;
   std::vector<gid_t> groups;
+  // The superuser of a user namespace of its own, as in a container, which holds no other user.
+  bool is_in_container = false;
 };
 
 constexpr uid_t kRoot = 0;
+
+// A user namespace whose superuser is this process's own user alone, as `unshare -r` makes it.
+bool EnterContainer() {
+  const std::string user = std::to_string(geteuid());
+  const std::string group = std::to_string(getegid());
+  const auto put = [](const char* file, const std::string& text) {
+    const int entry = open(file, O_WRONLY | O_CLOEXEC);
+    const bool done = entry >= 0 && write(entry, text.data(), text.size()) == std::ssize(text);
+    if (entry >= 0) close(entry);
+    return done;
+  };
+  return unshare(CLONE_NEWUSER) == 0 && put("/proc/self/uid_map", "0 " + user + " 1") &&
+         put("/proc/self/setgroups", "deny") && put("/proc/self/gid_map", "0 " + group + " 1");
+}
+
+bool CanEnterContainer() {
+  const pid_t child = fork();
+  if (child == 0) _exit(EnterContainer() ? 0 : 1);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // The cause of the action's failure, run in a process of that writer.
 std::optional<std::string> FailureAs(const Writer& writer, const std::function<void()>& action) {
@@ -312,8 +337,10 @@ std::optional<std::string> FailureAs(const Writer& writer, const std::function<v
   if (child == 0) {
     close(cause[0]);
     const gid_t group = writer.groups.empty() ? writer.user : writer.groups.front();
-    if (setgroups(writer.groups.size(), writer.groups.data()) != 0 || setresgid(group, group, group) != 0 ||
-        setresuid(writer.user, writer.user, writer.user) != 0) {
+    if (writer.is_in_container ? !EnterContainer()
+                               : setgroups(writer.groups.size(), writer.groups.data()) != 0 ||
+                                     setresgid(group, group, group) != 0 ||
+                                     setresuid(writer.user, writer.user, writer.user) != 0) {
       _exit(2);
     }
     const auto failure = FailureOf(action);
@@ -450,40 +477,79 @@ class Flags {
 
 // Refused as a read-only file is, before a draft is made, with the cause: what no rename may replace, and
 // another user's file in a folder with the sticky bit, which only the file's owner, the folder's, or the
-// superuser may replace.
+// superuser may replace; in a container only the owners it holds. A link that a copy replaces is an entry of
+// its folder as a file is, and a draft in an append-only folder could never be removed again.
 TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
   if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can act as other users and set these flags";
+  constexpr Writer kContainer = {kRoot, {}, true};
   const struct {
     Writer writer;
     const char* folder_owner;
     int file_flags, folder_flags;
+    bool is_link;
     const char* cause;
+    // One that its users may write into but not list, as a drop box is.
+    mode_t folder_mode = 01777;
+    // With another file mounted on it, as a container is given one.
+    bool is_mount_point = false;
   } cases[] = {
-      {{1234, {1234}}, "0", 0, 0, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
-      {{1235, {1235}}, "0", 0, 0, nullptr},
-      {{1234, {1234}}, "1234", 0, 0, nullptr},
-      {{kRoot, {}}, "0", 0, 0, nullptr},
-      {{kRoot, {}}, "0", FS_APPEND_FL, 0, "An die Datei darf nur angehängt werden"},
-      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, "Datei ist unveränderlich"},
-      {{kRoot, {}}, "0", 0, FS_APPEND_FL, "Aus dem Verzeichnis darf nichts entfernt werden"},
+      {{1234, {1234}}, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr},
+      {{1234, {1234}}, "1234", 0, 0, false, nullptr},
+      {{kRoot, {}}, "0", 0, 0, false, nullptr},
+      {{kRoot, {}}, "0", FS_APPEND_FL, 0, false, "An die Datei darf nur angehängt werden"},
+      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, false, "Datei ist unveränderlich"},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, false, "Aus dem Verzeichnis darf nichts entfernt werden"},
+      {{1234, {1234}}, "0", 0, 0, true, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {{1235, {1235}}, "0", 0, 0, true, nullptr},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, true, "Aus dem Verzeichnis darf nichts entfernt werden"},
+      {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, true, "Das Verzeichnis ist unveränderlich"},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733},
+      {{kRoot, {}}, "0", 0, 0, false, "Auf der Datei ist ein Dateisystem eingehängt", 01777, true},
+      // Last, since a host without user namespaces skips them.
+      {kContainer, "1236", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {kContainer, "0", 0, 0, false, nullptr},
   };
-  for (const auto& [writer, folder_owner, file_flags, folder_flags, cause] : cases) {
-    const std::string line = std::to_string(writer.user) + " " + folder_owner + " " +
-                             std::to_string(file_flags) + " " + std::to_string(folder_flags);
+  Put("given", AsBytes("given take"));
+  for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode,
+                    is_mount_point] : cases) {
+    const std::string line =
+        std::to_string(writer.user) + (writer.is_in_container ? " in a container " : " ") + folder_owner +
+        " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) + (is_link ? " link" : "") +
+        " mode " + std::to_string(folder_mode) + (is_mount_point ? " mounted on" : "");
+    if (writer.is_in_container && !CanEnterContainer()) GTEST_SKIP() << "No user namespaces here";
     fs::remove_all("sticky");
     fs::create_directory("sticky");
     ASSERT_EQ(chown("sticky", std::stoi(folder_owner), 0), 0);
-    ASSERT_EQ(chmod("sticky", 01777), 0);
-    Put("sticky/take", AsBytes("earlier take"));
-    ASSERT_EQ(chown("sticky/take", 1235, 1235), 0);
-    ASSERT_EQ(chmod("sticky/take", 0666), 0);
+    ASSERT_EQ(chmod("sticky", folder_mode), 0);
+    if (is_link) {
+      fs::create_symlink("elsewhere", "sticky/take");
+      ASSERT_EQ(lchown("sticky/take", 1235, 1235), 0);
+    } else {
+      Put("sticky/take", AsBytes("earlier take"));
+      ASSERT_EQ(chown("sticky/take", 1235, 1235), 0);
+      ASSERT_EQ(chmod("sticky/take", 0666), 0);
+    }
     const Flags on_file("sticky/take", file_flags);
     const Flags on_folder("sticky", folder_flags);
     if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
 
-    const auto failure = FailureAs(writer, [] { WriteOnto("sticky/take"); });
+    const auto failure = FailureAs(writer, [is_link, is_mount_point] {
+      // The mount lasts as long as the writer's own view of the mounts.
+      if (is_mount_point &&
+          (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+           mount("given", "sticky/take", nullptr, MS_BIND, nullptr) != 0)) {
+        _exit(2);
+      }
+      OutputFile output("sticky/take", is_link ? AtALink::Replace : AtALink::WriteBehind);
+      output.Write(AsBytes("new take"));
+      output.Commit();
+    });
     EXPECT_EQ(failure, cause ? std::optional<std::string>(cause) : std::nullopt) << line;
-    EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
+    EXPECT_EQ(fs::is_symlink("sticky/take"), is_link && cause) << line;
+    if (!fs::is_symlink("sticky/take")) {
+      EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
+    }
     EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
   }
 }
@@ -504,6 +570,33 @@ TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {
   }
   for (const char* file : {"real", "a/real", "a/b/real"}) EXPECT_EQ(AsText(Get(file)), "earlier") << file;
   for (const char* link : {"a/near", "a/first", "a/b/next"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+
+  // Where the host protects links, as most do, a link that another user has put into a folder that all may
+  // write to, as /tmp, is followed only by that user, at the end of a chain too: else it could lead the
+  // superuser onto any file.
+  if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can hand links to other users";
+  ProtectLinksEvenWhereTheHostDoesNot();
+  fs::create_directory("open");
+  fs::create_directory("mine");
+  ASSERT_EQ(chmod("open", 01777), 0);
+  ASSERT_EQ(chmod("mine", 0777), 0);
+  Put("mine/take", AsBytes("earlier"));
+  ASSERT_EQ(chown("mine/take", 1234, 1234), 0);
+  ASSERT_EQ(chmod("mine/take", 0666), 0);
+  fs::create_symlink("../mine/take", "open/planted");
+  fs::create_symlink("planted", "open/first");
+  ASSERT_EQ(lchown("open/planted", 1235, 1235), 0);
+  const std::pair<Writer, const char*> writers[] = {
+      {{kRoot, {}}, "open/planted"}, {{1234, {1234}}, "open/planted"}, {{kRoot, {}}, "open/first"}};
+  for (const auto& [writer, link] : writers) {
+    EXPECT_EQ(FailureAs(writer, [link] { WriteOnto(link); }),
+              "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt")
+        << writer.user << " " << link;
+  }
+  EXPECT_EQ(AsText(Get("mine/take")), "earlier");
+  EXPECT_EQ(FailureAs({1235, {1235}}, [] { WriteOnto("open/planted"); }), std::nullopt);
+  EXPECT_EQ(AsText(Get("mine/take")), "new take");
+  ProtectLinksEvenWhereTheHostDoesNot(false);
 }
 
 // A pipe whose reading end this program holds would never give its bytes up; one whose writing end alone it

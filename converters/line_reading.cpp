@@ -61,19 +61,25 @@ struct ListingStart {
   bool any_case = false;  // Only a shell that ignores case makes it.
 };
 
-// How many of the names, from the first on, are every match of a pattern in their directory, in an order that
-// a shell gives them, and the pattern. The first name's ending is the only one that "*.EXT" can have.
-std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& names) {
-  const std::string directory = ShellDirectoryPart(names.front());
+// The leaves of the names, from the first on, as long as they stand in that directory and none comes twice,
+// since the shell writes no match twice.
+std::vector<std::string> DistinctLeavesIn(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<std::string> leaves;
   std::set<std::string> distinct;
   for (const std::string& name : names) {
-    // The shell writes no match twice.
     if (ShellDirectoryPart(name) != directory || !distinct.insert(name.substr(directory.size())).second) {
       break;
     }
     leaves.push_back(name.substr(directory.size()));
   }
+  return leaves;
+}
+
+// How many of the names, from the first on, are every match of a pattern in their directory, in an order that
+// a shell gives them, and the pattern. The first name's ending is the only one that "*.EXT" can have.
+std::optional<ListingStart> LongestShellListing(const std::vector<std::string>& names) {
+  const std::string directory = ShellDirectoryPart(names.front());
+  const std::vector<std::string> leaves = DistinctLeavesIn(directory, names);
   if (leaves.size() < 2) return std::nullopt;
   const std::vector<std::string> entries =
       DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();

@@ -88,7 +88,6 @@ constexpr const char* kGroupMap = "/proc/self/gid_map";
 
 // Whether an ID that the host gives in a file's status is one of this user namespace's. One that is not shows
 // as the overflow ID, which a map seldom holds. A host that tells nothing of its maps has all IDs mapped.
-
 bool IsMapped(unsigned id, const char* map) {
   std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
   if (!ranges) return true;
@@ -224,21 +223,6 @@ bool IsPlanted(const Path& link) {
          entry.st_uid != folder.st_uid;
 }
 
-// Where the host protects links so (fs.protected_symlinks), it would not follow such a link for a program
-// that opened the name; nor does an output that goes behind it.
-void RefuseAPlantedLink(const Path& path) {
-  Path behind = path;
-  for (int link = 0; link < kMostLinks; ++link) {
-    auto next = NextBehind(behind);
-    if (!next) return;
-    if (IsPlanted(behind) && AreLinksProtected()) {
-      RuntimeError(
-          DosError::AccessDenied, path.Host(),
-          "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt");
-    }
-    behind = std::move(*next);
-  }
-}
 
 // SIGKILL leaves a draft behind. The first output in a directory removes such leftovers, once a run.
 void SweepOnce(const Path& directory) {
@@ -259,6 +243,16 @@ bool FollowLinks(const Path& path, const std::function<bool(const Path&)>& stop)
     step = NextBehind(*step);
   }
   return false;
+}
+
+// Where the host protects links so (fs.protected_symlinks), it would not follow such a link for a program
+// that opened the name; nor does an output that goes behind it.
+void RefuseAPlantedLink(const Path& path) {
+  const auto is_planted_link = [](const Path& step) { return IsLink(step) && IsPlanted(step); };
+  if (FollowLinks(path, is_planted_link) && AreLinksProtected()) {
+    RuntimeError(DosError::AccessDenied, path.Host(),
+                 "Dem Verweis eines anderen in einem Verzeichnis, in das alle schreiben, wird nicht gefolgt");
+  }
 }
 
 }  // namespace

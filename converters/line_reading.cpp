@@ -63,7 +63,8 @@ struct ListingStart {
 
 // The leaves of the names, from the first on, as long as they stand in that directory and none comes twice,
 // since the shell writes no match twice.
-std::vector<std::string> DistinctLeavesIn(const std::string& directory, const std::vector<std::string>& names) {
+std::vector<std::string> DistinctLeavesIn(const std::string& directory,
+                                          const std::vector<std::string>& names) {
   std::vector<std::string> leaves;
   std::set<std::string> distinct;
   for (const std::string& name : names) {

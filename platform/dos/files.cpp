@@ -223,7 +223,6 @@ bool IsPlanted(const Path& link) {
          entry.st_uid != folder.st_uid;
 }
 
-
 // SIGKILL leaves a draft behind. The first output in a directory removes such leftovers, once a run.
 void SweepOnce(const Path& directory) {
   // By path: a directory that was removed may leave its inode number to another.

@@ -28,26 +28,6 @@ Path OutputFolder(const std::string& name, std::string_view extension) {
   return IsWrittenAsFolder(name) ? Path(name) : Path(WithDefaultExtension(name, extension));
 }
 
-// "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out": the file that the name gives, and how
-// to write the name so that it is read as typed. Only where typed so it writes a file that no input is.
-std::optional<std::string> OutputSpelling(const std::string& name, std::string_view extension,
-                                          const std::vector<Path>& inputs) {
-  if (IsFolderName(name, extension)) {
-    std::string folder = IsWrittenAsFolder(name) ? name : WithDefaultExtension(name, extension);
-    while (IsWrittenAsFolder(folder)) folder.pop_back();
-    return Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
-                  ShellWord(NamedApart(folder) + "/"));
-  }
-  const std::string file = WithDefaultExtension(name, extension);
-  const Path target(file);
-  const auto is_target = [&](const Path& input) { return input.IsSameFile(target); };
-  if (target.IsSpecialFile() || std::any_of(inputs.begin(), inputs.end(), is_target)) return std::nullopt;
-  // Behind a link, the file that it leads to is written, and its folder must be there.
-  if (!BehindLinks(target).Parent().IsDirectory()) return std::nullopt;
-  return Concat("Soll ", file,
-                " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(NamedApart(name)));
-}
-
 std::vector<Path> PathsOf(const std::vector<DirectoryEntry>& entries) {
   std::vector<Path> paths;
   paths.reserve(entries.size());
@@ -60,22 +40,17 @@ Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
   return folder.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
 }
 
-// Which file a target is: the one that it names, or for a file yet to be made, its folder and its name.
+// Which file a target is: the one that it names, or for a file yet to be made, its folder and its name, also
+// at the end of a link that leads to no file yet.
 using TargetFile = std::tuple<std::optional<FileIdentity>, std::optional<FileIdentity>, std::string>;
 
 TargetFile TargetFileOf(const Path& target) {
   if (const auto file = target.Identity()) return {file, std::nullopt, ""};
-  return {std::nullopt, target.Parent().Identity(), target.Leaf()};
+  const Path end = BehindLinks(target);
+  return {std::nullopt, end.Parent().Identity(), end.Leaf()};
 }
 
 bool WritesFile(const Job& job) { return job.refusal == Refusal::None && !job.to_standard_output; }
-
-// Whether a plan reads the file or writes it.
-bool TouchesFile(const std::vector<Job>& jobs, const Path& file) {
-  return std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
-    return job.source.path.IsSameFile(file) || (WritesFile(job) && job.target.IsSameFile(file));
-  });
-}
 
 std::set<TargetFile> FilesWritten(const std::vector<Job>& jobs) {
   std::set<TargetFile> files;
@@ -85,13 +60,66 @@ std::set<TargetFile> FilesWritten(const std::vector<Job>& jobs) {
   return files;
 }
 
-// What the typed reading of a line would write, and how it names its output.
-struct TypedPlan {
-  std::set<TargetFile> files;
-  // How to write the output's name so that the line is read as typed; empty where that cannot be had.
-  std::string spelling;
-  // The existing file of the tool's output kind that the typed reading names for its output.
-  std::optional<Path> existing_output;
+bool IsAnyOf(const Path& file, const std::vector<Path>& files) {
+  return std::any_of(files.begin(), files.end(), [&](const Path& each) { return each.IsSameFile(file); });
+}
+
+// "a.sam, b.sam und c.sam"; of many, the first three and how many more.
+std::string NamesText(const std::vector<DirectoryEntry>& sources) {
+  constexpr size_t kShown = 3;
+  const size_t shown = sources.size() > kShown + 1 ? kShown : sources.size();
+  std::string text;
+  for (size_t i = 0; i < shown; ++i) {
+    text += Concat(i == 0 ? "" : (i + 1 == shown && shown == sources.size() ? " und " : ", "),
+                   sources[i].path.Host());
+  }
+  if (shown < sources.size()) text += Concat(" und ", sources.size() - shown, " weitere");
+  return text;
+}
+
+// The first line of a text, without "Fehler: " and its line end.
+std::string ReasonOf(const std::string& refusal) {
+  std::string reason = refusal.substr(0, refusal.find('\n'));
+  if (reason.starts_with("Fehler: ")) reason.erase(0, std::string_view("Fehler: ").size());
+  return reason;
+}
+
+// Where the folder of an output that the user has named is not there.
+std::optional<std::string> MissingOutputFolder(const std::string& name, std::string_view extension) {
+  if (name.empty() || HasWildcards(LastComponent(name))) return std::nullopt;
+  if (IsFolderName(name, extension)) {
+    if (OutputFolder(name, extension).IsDirectory()) return std::nullopt;
+    return Concat("Fehler: Das Verzeichnis ", name, " gibt es nicht.\n");
+  }
+  const std::string folder_part = name.substr(0, name.find_last_of("/\\") + 1);
+  if (folder_part.empty() || Path(folder_part).IsDirectory()) return std::nullopt;
+  return Concat("Fehler: Das Verzeichnis ", folder_part, " gibt es nicht.\n");
+}
+
+// A line that is refused before anything is written: what is wrong, and a line that works where one is known.
+struct LineRefusal {
+  int exit_code = kFailedFile;
+  std::string text;
+};
+
+// One reading of a line, planned: what it writes, or why it cannot be meant.
+struct ReadingPlan {
+  Reading reading;
+  std::vector<Job> jobs;
+  std::optional<LineRefusal> refusal;
+  // The frame refuses it whole (several inputs into one output, an input that the tool does not read), or it
+  // would write onto one of its own inputs: no one means that.
+  bool cannot_be_meant = false;
+  std::string reason;  // Why it cannot be meant, as a clause.
+};
+
+// What a line does: the files in their order, or a refusal.
+struct LinePlan {
+  std::vector<Job> jobs;
+  std::string preface;  // Above the first file's line, so that a file that ends the batch cannot hide it.
+  std::optional<LineRefusal> refusal;
+  std::string
+      withheld;  // Below the files' lines: why none was written. The batch then ends with exit code 2.
 };
 
 struct BatchRun {
@@ -104,13 +132,12 @@ struct BatchRun {
     return {converter.input_extension, converter.output_extension, converter.reads_its_output};
   }
 
-  // Returns whether every file was whole. The preface stands above the first file's line, so that a file
-  // that ends the batch cannot hide it.
-  bool Convert(const std::vector<Job>& jobs, const std::string& preface = "") {
-    AnnounceStandardOutput(jobs);
-    Write(preface);
+  // Returns whether every file was whole.
+  bool Convert(const LinePlan& plan) {
+    AnnounceStandardOutput(plan.jobs);
+    Write(plan.preface);
     bool all_whole = true;
-    for (const Job& job : jobs) {
+    for (const Job& job : plan.jobs) {
       if (!CanOpen(job.source.path)) RefuseUnreadableInput(job.source.path.Host());
       BeginStatusLine(job.source);
       if (job.refusal != Refusal::None) {
@@ -125,92 +152,8 @@ struct BatchRun {
       WriteLine(file.damage.empty() ? " -> OK" : file.damage);
       all_whole = all_whole && file.damage.empty();
     }
-    return all_whole;
-  }
-
-  // A line that holds what the shell made of wildcards may also be names typed one by one. It is read with
-  // each listing put back as its quoted wildcard, and as typed: each match gets its own output, as the
-  // wildcard asks, but a file that exists is written only where the typed reading writes it too.
-  bool ConvertBothReadings(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
-                           const Reading& typed) {
-    const WildcardLine line = WildcardLineOf(parameters, listings);
-    const Reading quoted = ReadAsTyped(Parameters(line.words), Kinds(), NameOrder::Shell);
-    // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
-    const std::vector<Job> jobs =
-        PlanWrites(quoted.sources, quoted.output_name, converter.output_extension,
-                   NamesOneFile(quoted.output_name, converter.output_extension) ? converter.onto_input
-                                                                                : OntoInput::Refused);
-    std::string searched;
-    for (const ShellListing& listing : listings) {
-      searched += Concat(searched.empty() ? "" : " ",
-                         WithDefaultExtension(listing.pattern, converter.input_extension));
-    }
-    return ConvertWhatBothAllow(
-        jobs, typed,
-        {NamesAsTyped(placed, listings), line.typed, Concat(searched, " trifft keine Quelldatei")});
-  }
-
-  // How a line with the shell's names is told.
-  struct ListingTexts {
-    std::string made_of;     // "a.sam sub/*"
-    std::string quoted;      // How to type it so that the wildcards stay: "a.sam 'sub/*'"
-    std::string none_found;  // "sub/*.sam trifft keine Quelldatei"
-  };
-
-  // Writes what the wildcards' reading writes, but a file that exists only where the typed reading writes it
-  // too, and never a file that the typed reading takes for an input.
-  bool ConvertWhatBothAllow(std::vector<Job> jobs, const Reading& typed, const ListingTexts& texts) {
-    const TypedPlan other = PlanTyped(typed);
-    const std::string how = other.spelling.empty() ? "" : Concat(other.spelling, "\n");
-    const std::string names = Concat("Die Namen sind, was die Shell aus ", texts.made_of, " macht");
-    if (jobs.empty()) Refuse(kFailedFile, "Fehler: ", names, ", und ", texts.none_found, ".\n", how);
-    const std::string quote_it =
-        Concat("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", texts.quoted, "\n");
-    // Typed, the line replaces a file of the kind that the tool writes, which the wildcard leaves alone:
-    // either reading may be the one meant, so neither is taken.
-    if (other.existing_output && !TouchesFile(jobs, *other.existing_output)) {
-      for (Job& job : jobs) {
-        if (WritesFile(job) || job.to_standard_output) {
-          job.refusal = Refusal::TypedOutputWithheld;
-          job.typed_output = other.existing_output->Host();
-        }
-      }
-      Convert(jobs);
-      Write(names, ", oder die vorhandene Datei ", other.existing_output->Host(),
-            " ist als Zieldatei gemeint.\n", how, quote_it);
-      return false;
-    }
-    bool withheld = false;
-    for (Job& job : jobs) {
-      if (!WritesFile(job) || !job.target.Exists()) continue;
-      const bool typed_input =
-          std::any_of(typed.sources.begin(), typed.sources.end(),
-                      [&](const DirectoryEntry& source) { return source.path.IsSameFile(job.target); });
-      if (typed_input) {
-        job.refusal = Refusal::OntoInput;
-      } else if (!other.files.contains(TargetFileOf(job.target))) {
-        job.refusal = Refusal::Withheld;
-        withheld = true;
-      }
-    }
-    if (withheld) {
-      for (Job& job : jobs) {
-        if (WritesFile(job)) job.refusal = Refusal::OtherWithheld;
-      }
-      Convert(jobs);
-      Write(names, ", und so gelesen würde eine vorhandene Datei ersetzt.\n", how, quote_it);
-      return false;
-    }
-    const bool alike = FilesWritten(jobs) == other.files;
-    return Convert(jobs, alike ? "" : Concat(names, ", und gelten als ", texts.made_of, ".\n", how));
-  }
-
-  [[noreturn]] void RefuseForeignName(const std::string& name) const {
-    if (Path(name).IsDirectory()) {
-      Refuse(kFailedFile, "Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
-    }
-    Refuse(kFailedFile, "Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
-           converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
+    Write(plan.withheld);
+    return all_whole && plan.withheld.empty();
   }
 
   [[noreturn]] void RefuseUnreadableInput(const std::string& name) const {
@@ -218,77 +161,341 @@ struct BatchRun {
     RefuseMissingInput(converter.message_end);
   }
 
-  // Whether a line of these words is read with no name of a kind that the tool does not read. A line with a
-  // name set apart is no line of the shell's, so there every name counts, also one that the shell's "*"
-  // passed over.
-  bool ReadsEveryName(const std::vector<std::string>& words) const {
-    const Parameters line(words);
-    const std::vector<ShellListing> listings = BatchListings(PlacedNames(line, false));
-    return ReadAsTyped(line, Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings)
-        .foreign_names.empty();
-  }
-
-  // How to type the line so that it is read as typed: the output named apart, and where the other names would
-  // then count one by one, the inputs that the typed reading takes, on their own.
-  std::string TypedSpelling(const Reading& typed, const std::string& output_spelling) const {
-    std::vector<std::string> words = parameters.All();
-    const auto output = std::find(words.rbegin(), words.rend(), typed.output_name);
-    if (output == words.rend()) return "";
-    *output = NamedApart(typed.output_name);
-    if (ReadsEveryName(words)) return output_spelling;
-    if (IsFolderName(typed.output_name, converter.output_extension)) return "";
-    std::vector<std::string> line;
-    for (const DirectoryEntry& source : typed.sources) line.push_back(source.path.Host());
-    line.push_back(NamedApart(typed.output_name));
-    for (const std::string& word : words) {
-      if (IsSwitchParameter(word)) line.push_back(word);
+  // The one route of a line: its names as typed, and where the shell made some of them of a wildcard, also
+  // with the wildcard put back. A line that no one can mean as typed is read as the wildcard only where all
+  // of its names are one listing; anywhere else it is refused, so that no typed name is passed over. Where
+  // both readings may be meant, only what both allow is written.
+  LinePlan PlanLine(const Parameters& line, bool offer_spellings) const {
+    const std::vector<PlacedName> placed = PlacedNames(line, false);
+    if (placed.empty()) return {.refusal = LineRefusal{kFailedFile, UnreadableInputText(line[1])}};
+    if (const auto missing = MissingName(placed, converter.input_extension)) {
+      return {.refusal =
+                  LineRefusal{kFailedFile, Concat("Fehler: insoundefile ", *missing, " nicht gefunden.\n")}};
     }
-    if (!ReadsEveryName(line)) return "";
-    std::string typed_line;
-    for (const std::string& word : line) typed_line += Concat(typed_line.empty() ? "" : " ", ShellWord(word));
-    return Concat(
-        "Soll ", WithDefaultExtension(typed.output_name, converter.output_extension),
-        " die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: ", typed_line);
+    const std::vector<ShellListing> listings = BatchListings(placed);
+    const ReadingPlan typed =
+        PlanReading(ReadNames(TypedNames(placed), Kinds()), converter.onto_input, placed.front().name);
+    if (listings.empty()) {
+      if (!typed.refusal) return {typed.jobs};
+      return {.refusal = WithSpellings(*typed.refusal, typed, line, placed, listings, offer_spellings)};
+    }
+    const Reading wildcard_names = ReadNames(WildcardNames(placed, listings), Kinds());
+    // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
+    const ReadingPlan wildcard = PlanReading(
+        wildcard_names,
+        NamesOneFile(wildcard_names.output_name, converter.output_extension) ? converter.onto_input
+                                                                             : OntoInput::Refused,
+        placed.front().name);
+    const ListingTexts texts = TextsOf(placed, listings);
+    if (typed.cannot_be_meant && IsOneWholeListing(placed, listings) && !wildcard.refusal) {
+      return WildcardAlone(wildcard, listings.front(), texts, typed.reason);
+    }
+    if (typed.refusal) {
+      LineRefusal refusal = WithSpellings(*typed.refusal, typed, line, placed, listings, offer_spellings);
+      if (offer_spellings && !wildcard.refusal) refusal.text += QuotedSpelling(line, listings, wildcard);
+      return {.refusal = refusal};
+    }
+    if (wildcard.refusal && wildcard.reading.sources.empty()) {
+      return {.refusal = LineRefusal{wildcard.refusal->exit_code,
+                                     Concat("Fehler: ", texts.names, ", und ", texts.none_found, ".\n",
+                                            offer_spellings ? TypedSpelling(typed, line) : "")}};
+    }
+    if (wildcard.refusal) {
+      LineRefusal refusal = *wildcard.refusal;
+      refusal.text += Concat(texts.names, ".\n");
+      return {.refusal = WithSpellings(refusal, wildcard, line, placed, listings, offer_spellings)};
+    }
+    return WhatBothAllow(wildcard, typed, line, listings, texts, offer_spellings);
   }
 
-  TypedPlan PlanTyped(const Reading& typed) const {
-    const std::vector<Job> jobs =
-        PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input);
-    const bool names_an_output = !typed.sources.empty() && !typed.output_name.empty() &&
-                                 !HasWildcards(LastComponent(typed.output_name));
-    const auto spelling = names_an_output ? OutputSpelling(typed.output_name, converter.output_extension,
-                                                           PathsOf(typed.sources))
-                                          : std::nullopt;
-    std::optional<Path> existing_output;
-    if (spelling && NamesOneFile(typed.output_name, converter.output_extension)) {
-      const Path target(WithDefaultExtension(typed.output_name, converter.output_extension));
-      if (target.IsRegularFile() && ExtensionIs(target.Host(), converter.output_extension)) {
-        existing_output = target;
+  // How a line with the shell's names is told.
+  struct ListingTexts {
+    std::string names;       // "Die Namen sind, was die Shell aus a.sam sub/* macht"
+    std::string made_of;     // "a.sam sub/*"
+    std::string none_found;  // "sub/*.sam trifft keine Quelldatei"
+  };
+
+  ListingTexts TextsOf(const std::vector<PlacedName>& placed,
+                       const std::vector<ShellListing>& listings) const {
+    std::string searched;
+    for (const ShellListing& listing : listings) {
+      searched += Concat(searched.empty() ? "" : " ",
+                         WithDefaultExtension(listing.pattern, converter.input_extension));
+    }
+    return {ShellExpansionText(placed, listings), NamesAsTyped(placed, listings),
+            Concat(searched, " trifft keine Quelldatei")};
+  }
+
+  ReadingPlan PlanReading(const Reading& reading, OntoInput onto_input, const std::string& first_name) const {
+    ReadingPlan plan = {reading};
+    const auto refuse = [&](std::string text, bool cannot_be_meant) {
+      plan.refusal = LineRefusal{kFailedFile, std::move(text)};
+      plan.cannot_be_meant = cannot_be_meant;
+      plan.reason = ReasonOf(plan.refusal->text);
+      return plan;
+    };
+    if (!reading.foreign_names.empty()) return refuse(ForeignNameText(reading.foreign_names.front()), true);
+    if (reading.sources.empty()) {
+      return refuse(UnreadableInputText(first_name), false);
+    }
+    if (const auto folder = MissingOutputFolder(reading.output_name, converter.output_extension)) {
+      return refuse(*folder, false);
+    }
+    std::set<std::optional<FileIdentity>> distinct;
+    for (const DirectoryEntry& source : reading.sources) distinct.insert(source.path.Identity());
+    if (distinct.size() > 1 && NamesOneFile(reading.output_name, converter.output_extension)) {
+      const Path target = NamedOutput(reading.output_name, converter.output_extension, kFailedFile);
+      // A device or a pipe takes one conversion after the other.
+      if (!target.IsSpecialFile() && !target.IsStandardOutput()) {
+        return refuse(Concat("Fehler: ", NamesText(reading.sources), " gingen alle in die eine Zieldatei ",
+                             target.Host(), ", die nur die letzte behielte.\n"),
+                      true);
       }
     }
-    return {FilesWritten(jobs), spelling ? TypedSpelling(typed, *spelling) : "", existing_output};
+    plan.jobs = PlanWrites(reading.sources, reading.output_name, converter.output_extension, onto_input);
+    const std::vector<Path> inputs = PathsOf(reading.sources);
+    for (const Job& job : plan.jobs) {
+      if (job.refusal == Refusal::OntoInput && !job.target.IsSameFile(job.source.path)) {
+        plan.cannot_be_meant = true;
+        plan.reason = ReasonOf(OutputOntoInputText(job.target));
+        break;
+      }
+    }
+    return plan;
+  }
+
+  // The wildcard's reading of a line that is one listing, where the typed one cannot be meant. It may replace
+  // the files of the listing, which the line names, but no other existing file.
+  LinePlan WildcardAlone(const ReadingPlan& wildcard, const ShellListing& listing, const ListingTexts& texts,
+                         const std::string& reason) const {
+    std::vector<Path> listed;
+    for (const std::string& name : listing.names) listed.push_back(Path(name));
+    LinePlan plan = {wildcard.jobs,
+                     Concat(texts.names, ", und gelten als ", texts.made_of,
+                            ", denn einzeln getippt wären sie ", "verweigert: ", reason, "\n")};
+    for (const Job& job : plan.jobs) {
+      if (WritesFile(job) && job.target.Exists() && !IsAnyOf(job.target, listed)) {
+        return Withhold(
+            std::move(plan.jobs), job.target,
+            Concat(texts.names, ", und als ", texts.made_of, " gelesen würde die vorhandene Datei ",
+                   job.target.Host(), " ersetzt, die die Zeile nicht nennt.\n"));
+      }
+    }
+    return plan;
+  }
+
+  // Each file of the batch is left alone, since one of them would replace `file`.
+  static LinePlan Withhold(std::vector<Job> jobs, const Path& file, std::string why) {
+    for (Job& job : jobs) {
+      if (!WritesFile(job) && !job.to_standard_output) continue;
+      job.refusal =
+          WritesFile(job) && job.target.IsSameFile(file) ? Refusal::Withheld : Refusal::OtherWithheld;
+      job.to_standard_output = false;
+    }
+    return {.jobs = std::move(jobs), .withheld = std::move(why)};
+  }
+
+  // Writes what the wildcards' reading writes, but a file that exists only where the typed reading writes it
+  // too, and never a file that the typed reading takes for an input.
+  LinePlan WhatBothAllow(const ReadingPlan& wildcard, const ReadingPlan& typed, const Parameters& line,
+                         const std::vector<ShellListing>& listings, const ListingTexts& texts,
+                         bool offer_spellings) const {
+    const std::set<TargetFile> typed_files = FilesWritten(typed.jobs);
+    const std::set<TargetFile> wildcard_files = FilesWritten(wildcard.jobs);
+    const auto hints = [&] {
+      if (!offer_spellings) return std::string();
+      return TypedSpelling(typed, line) + QuotedSpelling(line, listings, wildcard);
+    };
+    // Typed, the line replaces a file of the kind that the tool writes, which the wildcard neither reads nor
+    // writes: either reading may be the one meant, so neither is taken.
+    for (const Job& job : typed.jobs) {
+      const bool untouched = std::none_of(wildcard.jobs.begin(), wildcard.jobs.end(), [&](const Job& each) {
+        return each.source.path.IsSameFile(job.target) ||
+               (WritesFile(each) && each.target.IsSameFile(job.target));
+      });
+      const bool of_output_kind = ExtensionIs(job.target.Host(), converter.output_extension);
+      if (WritesFile(job) && job.target.IsRegularFile() && of_output_kind && untouched) {
+        LinePlan plan = Withhold(wildcard.jobs, job.target, "");
+        for (Job& each : plan.jobs) {
+          if (each.refusal == Refusal::OtherWithheld || each.refusal == Refusal::Withheld) {
+            each.refusal = Refusal::TypedOutputWithheld;
+            each.typed_output = job.target.Host();
+          }
+        }
+        plan.withheld = Concat(texts.names, ", und getippt würde die vorhandene Datei ", job.target.Host(),
+                               " ersetzt, die ", texts.made_of, " weder liest noch schreibt.\n", hints());
+        return plan;
+      }
+    }
+    LinePlan plan = {wildcard.jobs};
+    const std::vector<Path> typed_inputs = PathsOf(typed.reading.sources);
+    for (Job& job : plan.jobs) {
+      if (WritesFile(job) && IsAnyOf(job.target, typed_inputs)) job.refusal = Refusal::OntoInput;
+    }
+    for (const Job& job : plan.jobs) {
+      if (WritesFile(job) && job.target.Exists() && !typed_files.contains(TargetFileOf(job.target))) {
+        return Withhold(
+            std::move(plan.jobs), job.target,
+            Concat(texts.names, ", und als ", texts.made_of, " gelesen würde die vorhandene Datei ",
+                   job.target.Host(), " ersetzt, die die getippten Namen nicht ersetzen.\n", hints()));
+      }
+    }
+    if (FilesWritten(plan.jobs) != typed_files) {
+      plan.preface = Concat(texts.names, ", und gelten als ", texts.made_of, ".\n", hints());
+    }
+    return plan;
+  }
+
+  // The line with its listings quoted, where that writes what the wildcards' reading writes.
+  std::string QuotedSpelling(const Parameters& line, const std::vector<ShellListing>& listings,
+                             const ReadingPlan& wildcard) const {
+    const Spelling quoted = QuotedWildcardLine(line, listings);
+    if (!WritesJust(quoted, FilesWritten(wildcard.jobs))) return "";
+    return Concat("Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: ", quoted.typed, "\n");
+  }
+
+  // Whether the line, typed in this folder, writes these files and nothing else, and refuses nothing.
+  bool WritesJust(const Spelling& spelling, const std::set<TargetFile>& files) const {
+    const LinePlan plan = PlanLine(Parameters(spelling.words), false);
+    if (plan.refusal || !plan.withheld.empty()) return false;
+    // Behind a link, the file that it leads to is written, and its folder must be there.
+    const bool all_written = std::all_of(plan.jobs.begin(), plan.jobs.end(), [](const Job& job) {
+      return WritesFile(job) && BehindLinks(job.target).Parent().IsDirectory();
+    });
+    return all_written && !files.empty() && FilesWritten(plan.jobs) == files;
+  }
+
+  // The first of the lines that does what it is meant to, typed as it stands.
+  std::optional<Spelling> FirstThatWorks(const std::vector<Spelling>& lines,
+                                         const std::set<TargetFile>& files) const {
+    for (const Spelling& candidate : lines) {
+      if (WritesJust(candidate, files)) return candidate;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> Switches(const Parameters& line) const {
+    std::vector<std::string> switches;
+    for (const std::string& word : line.All()) {
+      if (IsSwitchParameter(word)) switches.push_back(word);
+    }
+    return switches;
+  }
+
+  // The line with its names replaced.
+  Spelling LineOf(const std::vector<std::string>& names, const Parameters& line) const {
+    Spelling spelling;
+    for (const std::string& name : names) spelling.Add(name);
+    for (const std::string& word : Switches(line)) spelling.Add(word);
+    return spelling;
+  }
+
+  // How to type the line so that it is read as typed: the output named apart, else the inputs that the typed
+  // reading takes, on their own, and the output named apart.
+  std::string TypedSpelling(const ReadingPlan& typed, const Parameters& line) const {
+    const std::string& output = typed.reading.output_name;
+    if (typed.refusal || output.empty() || HasWildcards(LastComponent(output))) return "";
+    std::vector<std::string> names;
+    for (const PlacedName& name : PlacedNames(line, false)) names.push_back(name.name);
+    names.back() = NamedApart(output);
+    std::vector<std::string> inputs;
+    for (const DirectoryEntry& source : typed.reading.sources) inputs.push_back(source.path.Host());
+    inputs.push_back(NamedApart(output));
+    const std::set<TargetFile> files = FilesWritten(typed.jobs);
+    if (IsFolderName(output, converter.output_extension)) {
+      std::string folder =
+          IsWrittenAsFolder(output) ? output : WithDefaultExtension(output, converter.output_extension);
+      while (IsWrittenAsFolder(folder)) folder.pop_back();
+      names.back() = inputs.back() = NamedApart(folder) + "/";
+      const auto works = FirstThatWorks({LineOf(names, line), LineOf(inputs, line)}, files);
+      return works
+                 ? Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
+                          works->words == LineOf(names, line).words ? ShellWord(names.back()) : works->typed,
+                          "\n")
+                 : "";
+    }
+    const std::string file = WithDefaultExtension(output, converter.output_extension);
+    if (WritesJust(LineOf(names, line), files)) {
+      return Concat("Soll ", file,
+                    " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(names.back()), "\n");
+    }
+    if (WritesJust(LineOf(inputs, line), files)) {
+      return Concat("Soll ", file,
+                    " die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: ",
+                    LineOf(inputs, line).typed, "\n");
+    }
+    return "";
+  }
+
+  // A refused line, with what to type instead where the frame reads that back as meant.
+  LineRefusal WithSpellings(LineRefusal refusal, const ReadingPlan& typed, const Parameters& line,
+                            const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
+                            bool offer_spellings) const {
+    const Reading& reading = typed.reading;
+    const bool several_into_one = typed.cannot_be_meant && reading.foreign_names.empty() &&
+                                  NamesOneFile(reading.output_name, converter.output_extension);
+    if (!offer_spellings || !several_into_one) return refusal;
+    const Path target = NamedOutput(reading.output_name, converter.output_extension, kFailedFile);
+    std::vector<std::string> one = {reading.sources.front().path.Host(), reading.output_name};
+    std::vector<Spelling> one_at_a_time = {LineOf(one, line)};
+    one.back() = NamedApart(reading.output_name);
+    one_at_a_time.push_back(LineOf(one, line));
+    if (const auto works = FirstThatWorks(one_at_a_time, {TargetFileOf(target)})) {
+      refusal.text += Concat("Eine Quelldatei je Zieldatei angeben, etwa: ", works->typed, "\n");
+    }
+    // The inputs as the line gives them, each into a file of its own in the output's folder.
+    const std::string folder = DirectoryPart(reading.output_name);
+    std::vector<Spelling> into_folder;
+    size_t placed_inputs = 0;
+    for (const std::string& name : {folder.empty() ? std::string("./") : folder, NamedApart(folder)}) {
+      Spelling spelling;
+      for (const PlacedName& each : placed) {
+        if (&each == &placed.back()) break;
+        const auto listing = std::find_if(listings.begin(), listings.end(),
+                                          [&](const ShellListing& l) { return l.Holds(each.word); });
+        if (listing == listings.end()) {
+          spelling.Add(each.name);
+        } else if (listing->first_word == each.word) {
+          spelling.AddListing(*listing);
+        }
+      }
+      placed_inputs = spelling.words.size();
+      spelling.Add(name);
+      for (const std::string& word : Switches(line)) spelling.Add(word);
+      into_folder.push_back(spelling);
+    }
+    const std::vector<Job> derived = PlanWrites(reading.sources, into_folder.front().words[placed_inputs],
+                                                converter.output_extension, converter.onto_input);
+    if (const auto works = FirstThatWorks(into_folder, FilesWritten(derived))) {
+      refusal.text += Concat("Oder jede in eine eigene Zieldatei im Verzeichnis: ", works->typed, "\n");
+    }
+    return refusal;
+  }
+
+  std::string ForeignNameText(const std::string& name) const {
+    if (Path(name).IsDirectory()) {
+      return Concat("Fehler: ", name, " ist ein Verzeichnis, keine Quelldatei.\n");
+    }
+    return Concat("Fehler: Die Quelldatei ", name, " ist nicht vom Typ *", converter.input_extension,
+                  converter.reads_its_output ? Concat(" oder *", converter.output_extension) : "", ".\n");
+  }
+
+  std::string UnreadableInputText(const std::string& name) const {
+    if (Path(name).IsSpecialFile()) {
+      return Concat("Fehler: insoundefile ", name, " ist keine Datei, sondern eine Pipe oder ein Gerät.\n");
+    }
+    return Concat("Fehler: insoundefile nicht gefunden.", converter.message_end);
   }
 };
 
 // Returns whether every file was whole.
-bool ForEachMatchingFile(const Parameters& parameters, const Converter& converter) {
+bool ConvertLine(const Parameters& parameters, const Converter& converter) {
   BatchRun run = {
       parameters, converter, Keyboard(),
       converter.takes_rate_switch ? ParseRateSwitch(parameters, converter.message_end) : std::nullopt};
-  if (const auto missing = MissingName(parameters, converter.input_extension)) {
-    Refuse(kFailedFile, "Fehler: insoundefile ", *missing, " nicht gefunden.\n");
-  }
-  const std::vector<PlacedName> placed = PlacedNames(parameters, false);
-  const std::vector<ShellListing> listings = BatchListings(placed);
-  const Reading typed =
-      ReadAsTyped(parameters, run.Kinds(), listings.empty() ? NameOrder::Typed : NameOrder::Shell, listings);
-  // Names typed one by one all count: one that the tool does not read is neither passed over nor written
-  // onto.
-  if (!typed.foreign_names.empty()) run.RefuseForeignName(typed.foreign_names.front());
-  if (!listings.empty()) return run.ConvertBothReadings(placed, listings, typed);
-  if (typed.sources.empty()) run.RefuseUnreadableInput(parameters[1]);
-  return run.Convert(
-      PlanWrites(typed.sources, typed.output_name, converter.output_extension, converter.onto_input));
+  const LinePlan plan = run.PlanLine(parameters, true);
+  if (plan.refusal) Refuse(plan.refusal->exit_code, plan.refusal->text);
+  return run.Convert(plan);
 }
 
 }  // namespace
@@ -300,7 +507,7 @@ bool BatchNeedsUsage(const Parameters& parameters) {
 int RunConverter(int argc, char** argv, const Converter& converter) {
   return RunProgram(argc, argv, [&](const Parameters& parameters) {
     StartConverter(converter.banner, converter.usage, converter.needs_usage(parameters));
-    if (!ForEachMatchingFile(parameters, converter)) Halt(kFailedFile);
+    if (!ConvertLine(parameters, converter)) Halt(kFailedFile);
   });
 }
 
@@ -479,21 +686,47 @@ std::string ShellExpansionText(const std::vector<PlacedName>& placed,
 
 namespace {
 
-// Where a name in the place of the output would be read as typed: no listing reaches that place, and it names
-// a file that the other places do not.
-std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, size_t output,
-                                                const std::string& name, std::string_view extension) {
-  std::vector<Path> inputs;
-  for (size_t place = 0; place < names.size(); ++place) {
-    if (place != output && Path(names[place].name).Exists()) inputs.push_back(Path(names[place].name));
-  }
-  names[output].name = NamedApart(name);
-  const std::vector<ShellListing> listings = ShellListingsIn(names);
-  const bool reached = std::any_of(listings.begin(), listings.end(), [&](const ShellListing& listing) {
+// A listing among the names that reaches the output's place.
+const ShellListing* ListingInOutputPlace(const std::vector<PlacedName>& names,
+                                         const std::vector<ShellListing>& listings, size_t output) {
+  if (names.size() <= output) return nullptr;
+  const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
     return listing.Holds(names[output].word);
   });
-  if (reached || IsFolderName(name, extension)) return std::nullopt;
-  return OutputSpelling(name, extension, inputs);
+  return reaching == listings.end() ? nullptr : &*reaching;
+}
+
+// Whether the names, typed in this folder, write a file of the name in the output's place, one that no other
+// place names, and are taken as they stand.
+bool PlacedLineWorks(const std::vector<PlacedName>& names, const NamePlaces& places) {
+  const size_t output = places.count - 1;
+  if (names.size() < places.count || (names.size() > places.count && !places.ignores_more)) return false;
+  if (ListingInOutputPlace(names, ShellListingsIn(names), output)) return false;
+  const std::string& name = names[output].name;
+  const Path target(WithDefaultExtension(name, places.output_extension));
+  if (IsFolderName(name, places.output_extension) || target.IsSpecialFile() ||
+      !BehindLinks(target).Parent().IsDirectory()) {
+    return false;
+  }
+  for (size_t place = 0; place < output; ++place) {
+    const std::string& input = names[place].name;
+    if (Path(input).IsSameFile(target) ||
+        Path(WithDefaultExtension(input, places.input_extension)).IsSameFile(target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "Soll out.wav die Zieldatei sein, so mit Verzeichnis angeben: ./out.wav", where the names with that one
+// named apart are taken as they stand.
+std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, const NamePlaces& places,
+                                                const std::string& name) {
+  const size_t output = places.count - 1;
+  names[output].name = NamedApart(name);
+  if (!PlacedLineWorks(names, places)) return std::nullopt;
+  return Concat("Soll ", WithDefaultExtension(name, places.output_extension),
+                " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(names[output].name));
 }
 
 }  // namespace
@@ -503,20 +736,17 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
       PlacedNames(parameters, places.dash_holds_a_place, places.places_take_any_word ? places.count : 0);
   const std::vector<ShellListing> listings = ShellListingsIn(names);
   const size_t output = places.count - 1;
-  const auto reaching = std::find_if(listings.begin(), listings.end(), [&](const ShellListing& listing) {
-    return listing.Holds(names[output].word);
-  });
   // One of the names was meant for a place that the tool does not have. A tool that leaves such names alone
   // says so only of a listing in its places, below.
   if (names.size() > places.count && !places.ignores_more) {
     Refuse(kBadArgument, "Fehler: Zu viele Namen: ", places.tool, " nimmt ", places.meaning, ".\n",
            listings.empty() ? "" : Concat(ShellExpansionText(names, listings), ".\n"));
   }
-  if (reaching == listings.end()) return;
-  auto how = PlacedOutputSpelling(names, output, names[output].name, places.output_extension);
+  if (!ListingInOutputPlace(names, listings, output)) return;
+  auto how = PlacedOutputSpelling(names, places, names[output].name);
   if (!how) {
     const std::string example = Concat("ziel", places.output_extension);
-    if (PlacedOutputSpelling(names, output, example, places.output_extension)) {
+    if (PlacedOutputSpelling(names, places, example)) {
       how = Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ", NamedApart(example));
     }
   }

@@ -121,6 +121,7 @@ struct NamePlaces {
   bool dash_holds_a_place = false;
   // The places hold whatever words stand there, "-x" too, as Verwol and Pardux read them.
   bool places_take_any_word = false;
+  std::string_view input_extension = ".";  // What a name in an input's place gets where it has none.
 };
 
 // Refuses a line whose names do not fit the places: more names than places, or what the shell made of an

@@ -37,22 +37,73 @@ std::set<std::string> ShellMatches(const std::vector<std::string>& entries,
 // The directory part that the shell writes before each match: it knows no separator but "/".
 std::string ShellDirectoryPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
 
-// Whether a shell could have written the names in this order: by their bytes, as in the C locale, without
-// regard to case, or by their letters and digits alone, as the usual locales sort.
-bool InShellOrder(const std::vector<std::string>& names) {
-  const auto letters_and_digits = [](const std::string& name) {
-    std::string key;
-    for (const char letter : name) {
-      if (std::isalnum(static_cast<unsigned char>(letter))) key += letter;
+// The base letters of U+00C0 to U+00FF, as the usual locales compare them first; "" for the two signs.
+constexpr std::string_view kLatin1Letters[] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  //
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  //
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y"};
+
+using SortKey = std::u32string;
+
+SortKey ByteKey(const std::string& name) { return {name.begin(), name.end()}; }
+
+SortKey FoldedKey(const std::string& name) {
+  const std::string folded = FoldCase(name);
+  return {folded.begin(), folded.end()};
+}
+
+// What a locale such as de_DE or en_US compares first: the letters and digits, without case or accents.
+SortKey CollationKey(const std::string& name) {
+  SortKey key;
+  for (std::string_view rest = name; !rest.empty();) {
+    const char32_t character = TakeCharacter(rest);
+    if (character < 0x80) {
+      if (std::isalnum(static_cast<int>(character))) {
+        key += static_cast<char32_t>(std::tolower(static_cast<int>(character)));
+      }
+    } else if (character >= 0xC0 && character <= 0xFF) {
+      for (const char letter : kLatin1Letters[character - 0xC0]) key += static_cast<char32_t>(letter);
+    } else if (character > 0xFF) {
+      key += character;
     }
-    return FoldCase(key);
-  };
-  const auto sorted_by = [&](const auto& key) {
-    return std::is_sorted(names.begin(), names.end(),
-                          [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-  };
-  return sorted_by([](const std::string& name) { return name; }) ||
-         sorted_by([](const std::string& name) { return FoldCase(name); }) || sorted_by(letters_and_digits);
+  }
+  return key;
+}
+
+bool IsDigit(char32_t character) { return character >= '0' && character <= '9'; }
+
+// Runs of digits compare as the numbers that they write.
+bool NumericLess(const SortKey& a, const SortKey& b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      const auto number_end = [](const SortKey& key, size_t from) {
+        while (from < key.size() && IsDigit(key[from])) ++from;
+        return from;
+      };
+      const auto skip_zeros = [](const SortKey& key, size_t from, size_t end) {
+        while (from + 1 < end && key[from] == '0') ++from;
+        return from;
+      };
+      const size_t a_end = number_end(a, i);
+      const size_t b_end = number_end(b, j);
+      const size_t a_start = skip_zeros(a, i, a_end);
+      const size_t b_start = skip_zeros(b, j, b_end);
+      const SortKey a_number = a.substr(a_start, a_end - a_start);
+      const SortKey b_number = b.substr(b_start, b_end - b_start);
+      if (a_number.size() != b_number.size()) return a_number.size() < b_number.size();
+      if (a_number != b_number) return a_number < b_number;
+      i = a_end;
+      j = b_end;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
 }
 
 struct ListingStart {
@@ -119,20 +170,15 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
-// As on DOS, a wildcard matches no directory.
-void DropDirectories(Reading& reading) {
-  std::erase_if(reading.sources, [](const DirectoryEntry& source) { return source.path.IsDirectory(); });
-}
-
 // A name that the tool cannot take for an input: one that names no file yet, not even with the default
 // extension, a device or pipe, a folder (which stands for a file of that name or for the folder itself), or a
 // file of the kind that the tool writes and does not read.
-bool NamesAnOutput(const std::string& name, const BatchKinds& kinds) {
+bool CanBeNoInput(const std::string& name, const BatchKinds& kinds) {
   const Path path(name);
   if (!path.Exists()) return !Path(WithDefaultExtension(name, kinds.input_extension)).IsRegularFile();
   if (!path.IsRegularFile()) return true;
   const bool reads_anything = kinds.input_extension == "." || kinds.reads_its_output;
-  return !reads_anything && path.IsRegularFile() && ExtensionIs(name, kinds.output_extension) &&
+  return !reads_anything && ExtensionIs(name, kinds.output_extension) &&
          !ExtensionIs(name, kinds.input_extension);
 }
 
@@ -142,82 +188,35 @@ bool IsOfInputKind(const std::string& name, const BatchKinds& kinds) {
          (kinds.reads_its_output && ExtensionIs(name, kinds.output_extension));
 }
 
-// Typed folders, and files of a kind that the tool does not read.
-std::vector<std::string> ForeignNames(const std::vector<std::string>& names, const BatchKinds& kinds) {
-  std::vector<std::string> foreign;
-  for (const std::string& name : names) {
-    const Path path(name);
-    if (path.IsDirectory() || (!IsOfInputKind(name, kinds) && path.IsRegularFile())) foreign.push_back(name);
-  }
-  return foreign;
+bool IsPattern(const LineName& name) { return name.listing || HasWildcards(LastComponent(name.word)); }
+
+// A name that stands as typed, as a file of its own.
+std::string InputFileName(const std::string& word, std::string_view extension) {
+  return Path(word).Exists() ? word : WithDefaultExtension(word, extension);
 }
 
-// Three names or more: inputs, and an output where the last name is one. A name that names no file as it
-// stands gets the default extension, as the first does, and a pattern stands for its matches.
-// `typed_alone`: for each name, whether it was typed one by one, so that it counts, rather than made by the
-// shell of a "*" in a line of the shell's order.
-Reading ReadManyNames(std::vector<std::string> names, const BatchKinds& kinds, NameOrder order,
-                      const std::vector<bool>& typed_alone) {
-  std::string output_name;
+// Whether the last of two names or more is the output.
+bool IsOutputPlace(const std::vector<LineName>& names, const BatchKinds& kinds) {
+  const LineName& last = names.back();
+  if (IsPattern(last)) return true;
+  if (LooksLikeSwitch(last.word)) return false;
+  // Of two names, the second is the output unless it is another file of the tool's default kind: "in out".
+  if (names.size() == 2) {
+    const bool another_input =
+        kinds.input_extension != "." && ExtensionIs(last.word, kinds.input_extension) &&
+        Path(last.word).IsRegularFile() &&
+        (IsPattern(names.front()) ||
+         !Path(InputFileName(names.front().word, kinds.input_extension)).IsSameFile(Path(last.word)));
+    return !another_input;
+  }
+  if (CanBeNoInput(last.word, kinds)) return true;
   // A tool that reads the kind that it writes takes such a name for its output where it stands behind inputs
-  // of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`.
-  const auto of_input_kind = [&](const std::string& name) {
-    return kinds.input_extension != "." && ExtensionIs(name, kinds.input_extension);
+  // of the default kind alone.
+  const auto of_input_kind = [&](const LineName& name) {
+    return kinds.input_extension != "." && ExtensionIs(name.word, kinds.input_extension);
   };
-  const bool behind_inputs = std::all_of(names.begin(), names.end() - 1, of_input_kind) &&
-                             !of_input_kind(names.back()) &&
-                             ExtensionIs(names.back(), kinds.output_extension);
-  if (NamesAnOutput(names.back(), kinds) || behind_inputs) {
-    output_name = names.back();
-    names.pop_back();
-  }
-  std::vector<std::string> inputs;
-  std::vector<std::string> typed_inputs;
-  for (size_t place = 0; place < names.size(); ++place) {
-    const std::string& name = names[place];
-    if (!HasWildcards(LastComponent(name))) {
-      inputs.push_back(Path(name).Exists() ? name : WithDefaultExtension(name, kinds.input_extension));
-      if (typed_alone[place]) typed_inputs.push_back(inputs.back());
-      continue;
-    }
-    for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(name, kinds.input_extension))) {
-      inputs.push_back(match.path.Host());
-    }
-  }
-  if (inputs.size() == 1) return {FindFiles(inputs.front()), output_name};
-  // Names typed one by one count each, also among the shell's names.
-  Reading reading = {{}, output_name, ForeignNames(typed_inputs, kinds)};
-  // Among the shell's names, only those of the default kind count, as DOS would have searched "*.SAM" for
-  // "*".
-  if (order == NameOrder::Shell) {
-    reading.sources = ExpandedMatches(inputs, kinds.input_extension).value_or(std::vector<DirectoryEntry>{});
-    return reading;
-  }
-  for (const std::string& name : inputs) {
-    if (Path(name).Exists()) reading.sources.push_back(DirectoryEntry::Of(name));
-  }
-  return reading;
-}
-
-// Names given one by one: "in out", unless more inputs stand where the output would, as in `fenrow a.vmf
-// b.vmf`.
-std::optional<Reading> ReadOneByOne(const std::vector<std::string>& names, const BatchKinds& kinds,
-                                    NameOrder order, const std::vector<bool>& typed_alone) {
-  if (names.size() > 2) return ReadManyNames(names, kinds, order, typed_alone);
-  if (names.size() < 2) return std::nullopt;
-  const Path second(names[1]);
-  const bool is_input_kind = kinds.input_extension != "." && ExtensionIs(names[1], kinds.input_extension);
-  if (!is_input_kind || !second.IsRegularFile() || Path(names[0]).IsSameFile(second)) return std::nullopt;
-  // A file of the tool's own input kind behind a pattern is one more input, as behind a name, unless it is
-  // named apart as an output.
-  if (HasWildcards(LastComponent(names[0])) && !IsNamedApart(names[1])) {
-    std::vector<DirectoryEntry> sources = FindFiles(WithDefaultExtension(names[0], kinds.input_extension));
-    sources.push_back(DirectoryEntry::Of(names[1]));
-    return Reading{sources, ""};
-  }
-  const auto matches = ExpandedMatches(names, kinds.input_extension);
-  if (!matches) return std::nullopt;
-  return Reading{*matches, ""};
+  return std::all_of(names.begin(), names.end() - 1, of_input_kind) && !of_input_kind(last) &&
+         ExtensionIs(last.word, kinds.output_extension);
 }
 
 // A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder of its own.
@@ -245,7 +244,54 @@ std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& plac
   return std::nullopt;
 }
 
+const ShellListing* ListingAtWord(const std::vector<ShellListing>& listings, size_t word) {
+  const auto listing = std::find_if(listings.begin(), listings.end(),
+                                    [&](const ShellListing& each) { return each.Holds(word); });
+  return listing == listings.end() ? nullptr : &*listing;
+}
+
+// As DOS would have searched "*.SAM" for "*": where the shell's pattern gives no ending, only the tool's own
+// kind counts.
+void AddListed(const ShellListing& listing, const BatchKinds& kinds, Reading& reading) {
+  const std::string wanted = WithDefaultExtension(LastComponent(listing.pattern), kinds.input_extension);
+  for (const std::string& match : listing.names) {
+    if (Path(match).IsRegularFile() && MatchesWildcards(wanted, LastComponent(match))) {
+      reading.sources.push_back(DirectoryEntry::Of(match));
+    }
+  }
+}
+
+// The matches of a pattern, or of a lone name. As on DOS, a wildcard matches no directory.
+void AddMatches(const std::string& word, const BatchKinds& kinds, Reading& reading) {
+  for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(word, kinds.input_extension))) {
+    if (!match.path.IsDirectory()) reading.sources.push_back(match);
+  }
+}
+
+// One of several names typed: a source, or a name that the tool does not read.
+void AddTypedFile(const std::string& word, const BatchKinds& kinds, Reading& reading) {
+  const std::string file = InputFileName(word, kinds.input_extension);
+  const Path path(file);
+  if (path.IsDirectory() || (path.IsRegularFile() && !IsOfInputKind(file, kinds))) {
+    reading.foreign_names.push_back(file);
+  } else if (path.Exists()) {
+    reading.sources.push_back(DirectoryEntry::Of(file));
+  }
+}
+
 }  // namespace
+
+bool InShellOrder(const std::vector<std::string>& names) {
+  const auto sorted_by = [&](SortKey (*key)(const std::string&), auto less) {
+    return std::is_sorted(names.begin(), names.end(),
+                          [&](const std::string& a, const std::string& b) { return less(key(a), key(b)); });
+  };
+  const auto plain = [](const SortKey& a, const SortKey& b) { return a < b; };
+  for (SortKey (*key)(const std::string&) : {ByteKey, FoldedKey, CollationKey}) {
+    if (sorted_by(key, plain) || sorted_by(key, NumericLess)) return true;
+  }
+  return false;
+}
 
 bool IsWrittenAsFolder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
 
@@ -298,39 +344,6 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
   return listings;
 }
 
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order,
-                    const std::vector<ShellListing>& listings) {
-  // In a line of the shell's order, a name that no listing holds was typed one by one among the shell's.
-  std::vector<bool> typed_alone;
-  const std::vector<std::string>& all = parameters.All();
-  for (size_t word = 0; word < all.size(); ++word) {
-    if (IsSwitchParameter(all[word])) continue;
-    const auto holds = [&](const ShellListing& listing) { return listing.Holds(word); };
-    typed_alone.push_back(order == NameOrder::Typed ||
-                          (!listings.empty() && std::none_of(listings.begin(), listings.end(), holds)));
-  }
-  Reading reading;
-  if (auto one_by_one = ReadOneByOne(FileParameters(parameters), kinds, order, typed_alone)) {
-    reading = *one_by_one;
-  } else {
-    reading = {FindFiles(WithDefaultExtension(parameters[1], kinds.input_extension)),
-               LooksLikeSwitch(parameters[2]) ? "" : parameters[2]};
-  }
-  DropDirectories(reading);
-  return reading;
-}
-
-std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension) {
-  const std::vector<std::string> names = FileParameters(parameters);
-  if (names.size() < 3) return std::nullopt;
-  for (size_t i = 0; i + 1 < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (HasWildcards(LastComponent(name)) || Path(name).Exists()) continue;
-    if (!Path(WithDefaultExtension(name, input_extension)).Exists()) return name;
-  }
-  return std::nullopt;
-}
-
 std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed) {
   std::vector<ShellListing> listings = ShellListingsIn(placed);
   const bool reaches_the_end = !listings.empty() && listings.back().EndWord() > placed.back().word;
@@ -340,12 +353,15 @@ std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed) {
   return listings;
 }
 
+bool IsOneWholeListing(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings) {
+  return listings.size() == 1 && listings.front().names.size() == placed.size();
+}
+
 std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings) {
   std::vector<std::string> names;
   for (const PlacedName& name : placed) {
-    const auto listing = std::find_if(listings.begin(), listings.end(),
-                                      [&](const ShellListing& each) { return each.Holds(name.word); });
-    if (listing == listings.end()) {
+    const ShellListing* listing = ListingAtWord(listings, name.word);
+    if (!listing) {
       names.push_back(name.name);
     } else if (listing->first_word == name.word) {
       names.push_back(listing->pattern);
@@ -354,28 +370,30 @@ std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vecto
   return Joined(names);
 }
 
-WildcardLine WildcardLineOf(const Parameters& parameters, const std::vector<ShellListing>& listings) {
-  std::vector<std::string> names;
-  std::vector<std::string> typed_names;
-  std::vector<std::string> switches;
+void Spelling::Add(const std::string& word) {
+  words.push_back(word);
+  typed += Concat(typed.empty() ? "" : " ", ShellWord(word));
+}
+
+void Spelling::AddListing(const ShellListing& listing) {
+  words.insert(words.end(), listing.names.begin(), listing.names.end());
+  typed += Concat(typed.empty() ? "" : " ", listing.pattern);
+}
+
+Spelling QuotedWildcardLine(const Parameters& parameters, const std::vector<ShellListing>& listings) {
+  Spelling line;
   const std::vector<std::string>& all = parameters.All();
   for (size_t word = 0; word < all.size(); ++word) {
-    const auto listing = std::find_if(listings.begin(), listings.end(),
-                                      [&](const ShellListing& each) { return each.first_word == word; });
-    if (listing != listings.end()) {
-      names.push_back(listing->pattern);
-      typed_names.push_back(ShellQuoted(listing->pattern));
-      word = listing->EndWord() - 1;
-    } else if (IsSwitchParameter(all[word])) {
-      switches.push_back(all[word]);
-    } else {
-      names.push_back(all[word]);
-      typed_names.push_back(ShellWord(all[word]));
+    const ShellListing* listing = ListingAtWord(listings, word);
+    if (!listing) {
+      line.Add(all[word]);
+      continue;
     }
+    line.words.push_back(listing->pattern);
+    line.typed += Concat(line.typed.empty() ? "" : " ", ShellQuoted(listing->pattern));
+    word = listing->EndWord() - 1;
   }
-  for (const std::string& word : switches) typed_names.push_back(ShellWord(word));
-  names.insert(names.end(), switches.begin(), switches.end());
-  return {names, Joined(typed_names)};
+  return line;
 }
 
 std::string ShellQuoted(const std::string& word) {
@@ -390,4 +408,56 @@ std::string ShellWord(const std::string& word) {
            std::string_view("._-/+,:@%").find(letter) != std::string_view::npos;
   };
   return !word.empty() && std::all_of(word.begin(), word.end(), plain) ? word : ShellQuoted(word);
+}
+
+std::vector<LineName> TypedNames(const std::vector<PlacedName>& placed) {
+  std::vector<LineName> names;
+  names.reserve(placed.size());
+  for (const PlacedName& name : placed) names.push_back({name.name});
+  return names;
+}
+
+std::vector<LineName> WildcardNames(const std::vector<PlacedName>& placed,
+                                    const std::vector<ShellListing>& listings) {
+  std::vector<LineName> names;
+  for (const PlacedName& name : placed) {
+    const ShellListing* listing = ListingAtWord(listings, name.word);
+    if (!listing) {
+      names.push_back({name.name});
+    } else if (listing->first_word == name.word) {
+      names.push_back({listing->pattern, listing});
+    }
+  }
+  return names;
+}
+
+Reading ReadNames(const std::vector<LineName>& names, const BatchKinds& kinds) {
+  Reading reading;
+  if (names.empty()) return reading;
+  std::vector<LineName> inputs = names;
+  if (names.size() >= 2 && IsOutputPlace(names, kinds)) {
+    reading.output_name = names.back().word;
+    inputs.pop_back();
+  }
+  for (const LineName& name : inputs) {
+    if (name.listing) {
+      AddListed(*name.listing, kinds, reading);
+    } else if (inputs.size() == 1 || HasWildcards(LastComponent(name.word))) {
+      AddMatches(name.word, kinds, reading);
+    } else {
+      AddTypedFile(name.word, kinds, reading);
+    }
+  }
+  return reading;
+}
+
+std::optional<std::string> MissingName(const std::vector<PlacedName>& placed,
+                                       std::string_view input_extension) {
+  if (placed.size() < 3) return std::nullopt;
+  for (size_t i = 0; i + 1 < placed.size(); ++i) {
+    const std::string& name = placed[i].name;
+    if (HasWildcards(LastComponent(name)) || Path(name).Exists()) continue;
+    if (!Path(WithDefaultExtension(name, input_extension)).Exists()) return name;
+  }
+  return std::nullopt;
 }

@@ -1,7 +1,7 @@
 // How a converter reads the names on its line. A shell may have made some of them of an unquoted wildcard, or
 // the user may have typed them one by one: this finds the shell's listings, puts them back as the wildcards
-// that they were made of, and reads a line as typed, into the files that a reading takes and the places that
-// it gives them. What the readings would write is the frame's to compare.
+// that they were made of, and reads a line's names into the files that it takes and the output that it
+// names. What the readings would write is the frame's to compare.
 #pragma once
 
 #include <optional>
@@ -29,11 +29,17 @@ struct PlacedName {
   size_t word = 0;  // Its place among all the parameters, counted from 0.
 };
 
-// The names of a line in their places. `dash_holds_a_place`: a lone "-" leaves a place empty, and is no
-// switch. The first `leading_names` parameters are names, whatever they look like, where the tool reads them
-// so.
+// The names of a line in their places; switches, wherever they stand, take none. `dash_holds_a_place`: a
+// lone "-" leaves a place empty, and is no switch. The first `leading_names` parameters are names, whatever
+// they look like, where the tool reads them so.
 std::vector<PlacedName> PlacedNames(const Parameters& parameters, bool dash_holds_a_place,
                                     size_t leading_names = 0);
+
+// Whether a shell could have written the names in this order. Shells sort by bytes (the C locale), without
+// regard to case, or by the user's locale, where letters and digits come first and case, accents and
+// punctuation count only between names that are otherwise alike; zsh's numericglobsort puts runs of digits
+// in the order of their numbers.
+bool InShellOrder(const std::vector<std::string>& names);
 
 // A run of names is a listing when it is what an unquoted "*" or "*.EXT" becomes in a shell: names one after
 // another, each once, in an order that a shell sorts them in, written with one and the same directory part,
@@ -49,17 +55,25 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
 // no such listing.
 std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed);
 
+// Whether the line's names are one listing and nothing else: every match of one pattern in one folder.
+bool IsOneWholeListing(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings);
+
 // The names as the user typed them, as far as that can be told: each listing put back as its pattern, "a.sam
 // sub/*".
 std::string NamesAsTyped(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings);
 
-// The line with each listing put back as its quoted pattern: the reading of the wildcards. The names stand
-// before the switches, so that a name behind a switch keeps the place that the typed reading gives it.
-struct WildcardLine {
-  std::vector<std::string> words;  // "a.sam", "sub/*", "-x"
-  std::string typed;               // How to type it: "a.sam 'sub/*' -x"
+// A line to offer: the words that the program then gets, and how to type them. A listing is typed as its
+// pattern, unquoted, so that the shell lists the same files again.
+struct Spelling {
+  std::vector<std::string> words;
+  std::string typed;
+
+  void Add(const std::string& word);
+  void AddListing(const ShellListing& listing);
 };
-WildcardLine WildcardLineOf(const Parameters& parameters, const std::vector<ShellListing>& listings);
+
+// The line with each listing put back as its quoted pattern: the reading of the wildcards.
+Spelling QuotedWildcardLine(const Parameters& parameters, const std::vector<ShellListing>& listings);
 
 // The word as a shell reads it back, wildcards and all: '*.wav'
 std::string ShellQuoted(const std::string& word);
@@ -78,14 +92,6 @@ bool IsWrittenAsFolder(std::string_view name);
 // A name that stands for a folder: written as one, or a folder once it has the extension.
 bool IsFolderName(const std::string& name, std::string_view extension);
 
-// What a line names, read one way: the sources, and the output if the user named one.
-struct Reading {
-  std::vector<DirectoryEntry> sources;
-  std::string output_name;
-  // Typed folders, and files of a kind that the tool does not read, among the names that no shell made.
-  std::vector<std::string> foreign_names;
-};
-
 // What a batch converter takes and makes.
 struct BatchKinds {
   std::string_view input_extension;  // "." for none.
@@ -94,16 +100,38 @@ struct BatchKinds {
   bool reads_its_output;
 };
 
-// Whether a line holds what a shell made of a wildcard, or only names typed one by one.
-enum class NameOrder { Shell, Typed };
+// A name as one reading takes it: a word as it stands, or a listing put back as its pattern, which stands
+// for the files that the shell listed and for no others, so that it leaves out what the shell left out.
+struct LineName {
+  std::string word;
+  const ShellListing* listing = nullptr;
+};
 
-// The line read as the names that were typed: a wildcard or names for the inputs, and maybe an output. In a
-// line of the shell's names, only those of the default kind count where the kinds differ, as of a "*"; in
-// one typed name by name, each counts, and a file of a kind that the tool does not read is a foreign name.
-// So do the names that stand outside the shell's `listings`, which were typed one by one among them.
-Reading ReadAsTyped(const Parameters& parameters, const BatchKinds& kinds, NameOrder order,
-                    const std::vector<ShellListing>& listings = {});
+// Every name of the line as it stands, so that each counts.
+std::vector<LineName> TypedNames(const std::vector<PlacedName>& placed);
+
+// The names with each listing put back as its pattern.
+std::vector<LineName> WildcardNames(const std::vector<PlacedName>& placed,
+                                    const std::vector<ShellListing>& listings);
+
+// What a line's names say, read one way: the sources, and the output if the user named one.
+struct Reading {
+  std::vector<DirectoryEntry> sources;
+  std::string output_name;
+  // Folders, and files of a kind that the tool does not read, among the names that stand as typed.
+  std::vector<std::string> foreign_names;
+};
+
+// One name is the input, or a pattern for the inputs. Of two names or more, the last is the output where it
+// can be no input: a pattern, a name that names no file (also with the default extension), a device or a
+// pipe, or a file of the kind that the tool writes and does not read, or where the tool reads that kind, one
+// behind inputs of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`; of two names, also the first's
+// own file under another name. A word shaped like a switch is never the output. The other names are inputs:
+// each gets the default extension where it names no file as it stands, a pattern stands for its matches, and
+// a listing for the shell's names of the tool's own kind where its pattern gives no ending.
+Reading ReadNames(const std::vector<LineName>& names, const BatchKinds& kinds);
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.
 // A pattern is no such name.
-std::optional<std::string> MissingName(const Parameters& parameters, std::string_view input_extension);
+std::optional<std::string> MissingName(const std::vector<PlacedName>& placed,
+                                       std::string_view input_extension);

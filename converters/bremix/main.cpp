@@ -74,7 +74,7 @@ bool SearchFileExists(const std::string& pattern) { return AnyCanOpen(FindFiles(
 std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
   // As in the other converters, a name that names no file, but for a last one, is a typing error, and none is
   // converted.
-  if (const auto missing = MissingName(parameters, ".pcm")) {
+  if (const auto missing = MissingName(PlacedNames(parameters, false), ".pcm")) {
     Refuse(kNoPcmFile, "PCM-Datei ", *missing, " nicht gefunden.\n");
   }
   const std::string name = parameters.FirstName().value_or("");

@@ -57,13 +57,15 @@ uint32_t ParseStartOffset(const Parameters& parameters) {
   return offset;
 }
 
+// The names keep their order among the names, wherever the switches stand.
 Job PlanAmigaJob(const Parameters& parameters) {
-  const auto source = DirectoryEntry::Of(WithDefaultExtension(parameters[1], "."));
+  const std::vector<std::string> names = FileParameters(parameters);
+  const auto source = DirectoryEntry::Of(WithDefaultExtension(names.empty() ? "" : names[0], "."));
   if (!CanOpen(source.path)) {
     RefuseSpecialInput(source.path.Host(), kFailedFile);
     RefuseMissingInput();
   }
-  const std::string output_name = LooksLikeSwitch(parameters[2]) ? "" : parameters[2];
+  const std::string output_name = names.size() < 2 ? "" : names[1];
   return PlanJobs({source}, output_name, ".snd", OntoInput::ToStandardOutput).front();
 }
 

@@ -93,7 +93,8 @@ void BuildSynFromWavList(const Parameters& parameters) {
   RefuseNamesOutOfPlace(parameters, {.tool = "Lumbrek",
                                      .count = kNames,
                                      .meaning = "eine WAV-Liste und eine Zieldatei",
-                                     .output_extension = ".syn"});
+                                     .output_extension = ".syn",
+                                     .input_extension = ".txt"});
   const Path list(WithDefaultExtension(parameters[1], ".txt"));
   if (!CanOpen(list)) {
     RefuseSpecialInput(parameters[1], ".txt", kBadArgument, kSynInputWords);

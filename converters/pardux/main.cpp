@@ -96,7 +96,8 @@ void MixWavFiles(const Parameters& parameters) {
                                      .meaning = "vier Quelldateien (oder -) und eine Zieldatei",
                                      .output_extension = ".wav",
                                      .dash_holds_a_place = true,
-                                     .places_take_any_word = true});
+                                     .places_take_any_word = true,
+                                     .input_extension = ".wav"});
   std::vector<MixChannel> channels = OpenChannels(parameters);
   if (parameters[kOutputParameter] == kLeftOut) Refuse(kBadArgument, "Soundfile - nicht erstellbar.");
 

@@ -69,7 +69,8 @@ void MorphWavFiles(const Parameters& parameters) {
                                      .meaning = "zwei Quelldateien und eine Zieldatei",
                                      .output_extension = ".wav",
                                      .ignores_more = true,
-                                     .places_take_any_word = true});
+                                     .places_take_any_word = true,
+                                     .input_extension = ".wav"});
   const std::string first_name = WithDefaultExtension(parameters[1], ".wav");
   const std::string second_name = WithDefaultExtension(parameters[2], ".wav");
   RefuseSpecialInput(parameters[1], ".wav", kBadArgument, kSoundfileWords);

@@ -25,7 +25,7 @@ TEST_F(ConverterFrame, NamesItsOutputsAndLeavesItsInputsAlone) {
       {{"a.w16", "b.w16"}, {"*"}, {"a.wav", "b.wav"}},
       {{"a.w16", "b.w16"}, {"a.w16", "b.w16"}, {"a.wav", "b.wav"}},
       {{"-a.w16", "b.w16"}, {"-a.w16", "b.w16"}, {"-a.wav", "b.wav"}},
-      {{"a.w16", "b.w16"}, {"a.w16", "b.w16", "all"}, {"all.wav"}},
+      {{"a.w16", "b.w16"}, {"a.w16", "all"}, {"all.wav"}},
       {{"a.w16", "b.txt", "c.W16"}, {"a.w16", "b.txt", "c.W16"}, {"a.wav", "c.wav"}},
   };
   for (const auto& row : cases) {

@@ -154,7 +154,8 @@ const Line kOtherLines[] = {
     // Neither the same wildcard twice nor the shell's twice makes a file named "*.wav" or writes one twice.
     {{{"x.sam", Noise(8)}}, "bolvek '*' '*'", {"x.wav"}},
     {{{"x.sam", Noise(8)}}, "bolvek '*.sam' '*'", {"x.wav"}},
-    {{{"x.sam", Noise(8)}, {"o.txt", Noise(9)}}, "bolvek * *", {"x.wav"}},
+    // Names from two listings: typed, o.txt would be an input, and no reading passes over a typed name.
+    {{{"x.sam", Noise(8)}, {"o.txt", Noise(9)}}, "bolvek * *", {}, 2, "Fehler: Die Quelldatei o.txt"},
     // Names that differ only in case.
     {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}}, "bolvek *", {"x.wav", "X.wav"}},
     {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}},
@@ -358,7 +359,14 @@ const Line kTypedLines[] = {
      2,
      "Fehler: insoundefile c.wav nicht gefunden.\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek *.sam c.sam out.wav", {}, 2, "c.sam nicht gefunden"},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a b c", {"c.wav"}},
+    // Several inputs never go into one named output, which would keep only the last.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
+     "bolvek a b c",
+     {},
+     2,
+     "Fehler: a.sam und b.sam gingen alle in die eine Zieldatei c.wav, die nur die letzte behielte.\n"
+     "Eine Quelldatei je Zieldatei angeben, etwa: a.sam c\n"
+     "Oder jede in eine eigene Zieldatei im Verzeichnis: a b ./\n"},
     // Every name typed counts: one of another kind is named, and nothing is converted. In the shell's order
     // the names are also its "*", of which the default kind counts, so a second run refreshes b.sam.
     {{{"b.wav", kWav}, {"c.wav", kWav}, {"b.sam", kStale}},
@@ -411,37 +419,50 @@ const Line kTypedLines[] = {
      3,
      "PCM-Datei b.pcm nicht gefunden.\n"},
     {{{"in.pcm", GamePcm(0, 8000, Noise(4))}}, "bremix in.pcm out.voc", {"in.VOC"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam new.wav", {"new.wav"}},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam '*.txt' out.wav", {"out.wav"}},
-    // An existing last name of the kind that the tool writes and does not read is the output, also beside
-    // the first run's outputs and a file of the user's; where the tool reads it, it stays an input.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam new.wav", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam '*.txt' out.wav", {}, 2},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam new.wav", {"new.wav"}},
+    // Nor does a quoted wildcard, nor the shell's names, named apart or not; the spellings offered work.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
      "bolvek *.sam ./out.wav",
-     {"out.wav"}},
+     {},
+     2,
+     "Eine Quelldatei je Zieldatei angeben, etwa: a.sam ./out.wav\n"
+     "Oder jede in eine eigene Zieldatei im Verzeichnis: *.sam ./\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
+     "bolvek a.sam ./out.wav; bolvek *.sam ./",
+     {"out.wav", "a.wav", "b.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
      "bolvek *.sam out.wav",
-     {"out.wav"}},
+     {},
+     2},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"a.wav", kStale}, {"out.wav", kStale}},
      "bolvek a.sam b.sam out.wav",
-     {"out.wav"}},
+     {},
+     2},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"c.sam", Noise(10)}, {"a.wav", kStale}, {"out.wav", kStale}},
      "bolvek a.sam b.sam out.wav",
-     {"out.wav"}},
-    // Typed, an existing WAV is one of Tirvan's inputs, so the wildcard's output is withheld.
+     {},
+     2},
     {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
      "tirvan * out.wav",
      {},
      2,
-     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*' out.wav\n"},
+     "Fehler: a.w16 und b.w16 gingen alle in die eine Zieldatei out.wav, die nur die letzte behielte.\n"},
     {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
      "tirvan '*' out.wav",
-     {"out.wav"}},
+     {},
+     2,
+     "Oder jede in eine eigene Zieldatei im Verzeichnis: '*' ./\n"},
+    // A device takes one conversion after the other.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam /dev/null", {}},
     {{{"a.wav", kWav16}, {"b.wav", kWav16}, {"c.wav", kWav16}, {"d.wav", kWav16}, {"e.wav", kWav16}},
      "tirvan a.wav b.wav c.wav d.wav",
      {}},
     {{{"a.w16", kWav16}, {"b.w16", kWav16}, {"c.w16", kWav16}, {"a.wav", kStale}, {"out.wav", kStale}},
      "tirvan a.w16 b.w16 out.wav",
-     {"out.wav"}},
+     {},
+     2},
     // Two outputs that are one file: the second is refused.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
      "ln -s b.wav a.wav && bolvek '*.sam'; e=$?; rm a.wav; exit $e",
@@ -491,22 +512,21 @@ const Line kTypedLines[] = {
      2,
      "Soll it's.wav die Zieldatei sein, so mit Verzeichnis angeben: './it'\\''s.wav'\n"},
     {{{"in.sam", Noise(8)}, {"it's.wav", kStale}}, "bolvek in.sam './it'\\''s.wav'", {"it's.wav"}},
-    // Named apart, the output makes the line one of names typed one by one, where a.wav, which the shell's
-    // "*" passed over, would count: the line offers the inputs on their own.
+    // Typed again, "*" refreshes its outputs: typed one by one, its names would be refused whole.
     {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
      "bolvek *",
-     {},
-     2,
-     "Soll b.wav die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: "
-     "a.sam b.sam ./b.wav\n"},
+     {"a.wav", "b.wav"},
+     0,
+     "Die Namen sind, was die Shell aus * macht, und gelten als *, denn einzeln getippt wären sie "
+     "verweigert: "
+     "Die Quelldatei a.wav ist nicht vom Typ *.sam.\n"},
     {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
      "bolvek a.sam b.sam ./b.wav",
-     {"b.wav"}},
+     {},
+     2},
     {{{"in.sam", Noise(8)}, {"real.wav", kStale}},
      "ln -s real.wav out.wav && bolvek *; e=$?; rm out.wav; exit $e",
-     {},
-     2,
-     "angeben: in.sam ./real.wav\n"},
+     {"in.wav"}},
     // Nor is a link offered that leads into a folder that is not there.
     {{{"in.sam", Noise(8)}},
      "ln -s nodir/x.wav out.wav && bolvek in.sam out.wav; e=$?; rm out.wav; exit $e",
@@ -515,13 +535,13 @@ const Line kTypedLines[] = {
      "",
      "./out.wav"},
     // An absolute name is given apart by a "." among its folders, which no shell's wildcard writes.
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
-     "bolvek a.sam b.sam \"$PWD/sub/z.wav\"",
+    {{{"a.sam", Noise(8)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam \"$PWD/sub/z.wav\"",
      {},
      2,
      "/sub/./z.wav\n"},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
-     "bolvek a.sam b.sam \"$PWD/sub/./z.wav\"; zsh -c 'bolvek a.sam b.sam \"$PWD/sub/./z.wav\"'",
+    {{{"a.sam", Noise(8)}, {"sub/z.wav", kStale}},
+     "bolvek a.sam \"$PWD/sub/./z.wav\"; zsh -c 'bolvek a.sam \"$PWD/sub/./z.wav\"'",
      {"sub/z.wav"}},
     {{{"a.sam", Noise(8)}},
      "ln -s a.sam l.sam && bolvek *; e=$?; rm l.sam; exit $e",
@@ -545,31 +565,30 @@ const Line kTypedLines[] = {
      "mkdir sub && bolvek a.sam b.sam sub; e=$?; rmdir sub; exit $e",
      {"a.wav", "b.wav"},
      0,
-     "Soll sub.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub\n"},
+     "gelten als *, denn"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
      "mkdir sub && bolvek a.sam b.sam ./sub; e=$?; rmdir sub; exit $e",
-     {"sub.wav"}},
+     {},
+     2},
+    {{{"a.sam", Noise(8)}}, "mkdir sub && bolvek a.sam ./sub; e=$?; rmdir sub; exit $e", {"sub.wav"}},
     {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}, {"out.snd", kStale}},
      "pelvor *.raw -r8000 out.snd",
      {},
      2,
-     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*.raw' out.snd -r8000\n",
+     "Fehler: a.raw und b.raw gingen alle in die eine Zieldatei out.snd, die nur die letzte behielte.\n",
      "nicht gefunden"},
-    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}, {"out.snd", kStale}},
-     "pelvor '*.raw' out.snd -r8000",
-     {"out.snd"}},
-    // The shell's names after typed names, behind a switch, or of a second wildcard: the line is also read
-    // with them quoted, so that their last name is no output unless both readings make it one. Where typed
-    // names would replace it, nothing is written.
+    {{{"a.raw", Noise(8)}, {"b.raw", Noise(9)}, {"out.snd", kStale}}, "pelvor '*.raw' out.snd -r8000", {}, 2},
+    // The shell's names after typed names, behind a switch, or of a second wildcard: where the names typed
+    // one by one would be refused, the line is refused, and the wildcards quoted are offered.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam sub/*",
      {},
      2,
-     "Soll sub/z.wav die Zieldatei sein, so die Quelldateien einzeln und sie mit Verzeichnis angeben: "
-     "a.sam b.sam ./sub/z.wav\n"},
+     "Fehler: Die Quelldatei sub/y.wav ist nicht vom Typ *.sam.\n"
+     "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*.sam' 'sub/*.wav'\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
-     "bolvek a.sam b.sam ./sub/z.wav",
-     {"sub/z.wav"}},
+     "bolvek '*.sam' 'sub/*.wav'",
+     {"a.wav", "b.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek *.sam sub/*",
      {},
@@ -584,7 +603,8 @@ const Line kTypedLines[] = {
      {"a.wav", "b.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam ./sub/z.wav",
-     {"sub/z.wav"}},
+     {},
+     2},
     // One name behind the shell's names that is an input as typed is no output of the wildcard, nor of the
     // wildcard quoted, unless it is named apart.
     {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
@@ -592,7 +612,7 @@ const Line kTypedLines[] = {
      {"x.wav", "y.wav", "a.wav"}},
     {{{"a.sam", Noise(8)}, {"sub/x.sam", Noise(9)}, {"sub/y.sam", Noise(10)}},
      "bolvek 'sub/*.SAM' ./a.sam",
-     {"a.sam"}},
+     {"x.wav", "y.wav", "a.wav"}},
     {{{"a.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
       {"sub/x.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)},
       {"sub/y.wav", Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16)}},
@@ -618,7 +638,11 @@ const Line kTypedLines[] = {
     {{{"a.r16", Noise(8)}, {"b.r16", Noise(9)}, {"user.raw", kStale}}, "dormek a.r16 -s *", {}, 2},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"user.vmf", kStale}}, "sorbek a.wav -x *", {}, 2},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.wav", kStale}}, "bolvek a.sam -x *", {}, 2},
-    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.txt", kStale}}, "bolvek a.sam -x *", {"a.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"user.txt", kStale}},
+     "bolvek a.sam -x *",
+     {},
+     2,
+     "Fehler: Die Quelldatei user.txt ist nicht vom Typ *.sam.\n"},
     // A one-output tool takes no name of a listing for its output, wherever the listing starts, and refuses
     // names that it has no place for.
     {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kWav}, {"w/c.wav", kWav}, {"w/d.wav", kWav}},

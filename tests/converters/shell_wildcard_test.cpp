@@ -97,6 +97,15 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
        "bash -O dotglob -c '" + command + "*" + tool.options + "'",
        takes_listed && !stray_output ? std::set<std::string>{".x" + out} : std::set<std::string>{},
        takes_listed && !stray_output ? 0 : 2});
+  // Typed again beside the first run's outputs, "*" refreshes them, in every shell.
+  if (takes_listed) {
+    for (const char* shell : {"", "bash -c ", "zsh -c ", "dash -c "}) {
+      const std::string line = std::string(shell) + "'" + command + "*" + tool.options + "'";
+      lines.push_back({{{"a" + in, tool.input}, {"a" + out, kStale}, {"b" + in, tool.input}, {"b" + out, kStale}},
+                       *shell ? line : command + "*" + tool.options,
+                       {"a" + out, "b" + out}});
+    }
+  }
   // Bremix has no place for an output name.
   if (tool.program == std::string("bremix")) return lines;
   // The last name of what the shell made of a second wildcard is no output of the wildcard; where the tool
@@ -346,6 +355,44 @@ const ByteBuffer kWav16 = Wav({0x00, 0x00, 0x34, 0x12}, 8000, 16);
 
 // Names typed one by one, around a listing or without one.
 const Line kTypedLines[] = {
+    // Numbers in the order of zsh's numericglobsort, and names that no shell would order so.
+    {{{"9.sam", Noise(8)}, {"10.sam", Noise(9)}, {"x.wav", kStale}},
+     "zsh -c 'setopt numericglobsort; bolvek *'",
+     {"9.wav", "10.wav"}},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kStale}},
+     "bolvek b.sam a.sam x.wav",
+     {},
+     2,
+     "Fehler: b.sam und a.sam gingen alle in die eine Zieldatei x.wav, die nur die letzte behielte.\n"},
+    // A name that begins with a dot is no match of a shell's plain "*", nor of the wildcard's reading.
+    {{{"a.sam", Noise(8)}, {"b.wav", kStale}, {".hidden", Noise(9)}}, "bolvek *", {}, 2, "./b.wav\n"},
+    {{{"a.sam", Noise(8)}, {"c.sam", Noise(9)}, {".b.sam", Noise(10)}, {".b.wav", kStale}},
+     "bolvek *.sam; bolvek *.sam ./",
+     {"a.wav", "c.wav"}},
+    // Two names follow the rules of three: the first gets its default extension before they are compared.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a b.sam", {"a.wav", "b.wav"}},
+    {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "dravin a b.wav", {"a.sam", "b.sam"}},
+    {{{"a.sam", Noise(8)}, {"zz.wav", kStale}, {"n.txt", Noise(9)}},
+     "bolvek zz.wav a.sam",
+     {},
+     2,
+     "Fehler: Die Quelldatei zz.wav ist nicht vom Typ *.sam.\n"},
+    // A switch takes no name's place, and a word shaped like one is never the output.
+    {{{"in.raw", Noise(8)}, {"in.snd", kStale}}, "pelvor in.raw -r8000 out.snd", {"out.snd"}},
+    {{{"in.raw", Noise(8)}, {"n.txt", Noise(9)}}, "pelvor -r8000 in.raw out.snd", {"out.snd"}},
+    {{{"in.raw", Noise(8)}, {"in.snd", kStale}}, "frelox in.raw -s4 out.snd", {"out.snd"}},
+    {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.wav", kStale}}, "bolvek a.sam -x b.wav", {"b.wav"}},
+    {{{"a.sam", Noise(8)}, {"-x", Noise(9)}}, "bolvek a.sam -X", {"a.wav"}},
+    {{{"a.vmf", {8, 0x80, 0xFF}}, {"a.wav", kStale}}, "fenrow2 a.vmf -i out.wav", {"out.wav"}},
+    // Two outputs that are one file through a link that leads to no file yet.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
+     "ln -s a.wav b.wav && bolvek a.sam b.sam; e=$?; rm b.wav; exit $e",
+     {"a.wav"},
+     2,
+     "B.SAM          Fehler: Die Zieldatei b.wav ist dieselbe Datei wie a.wav und wird für b.sam nicht "
+     "überschrieben.\n"},
+    // A spelling is offered only where it does not name another place's file.
+    {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol b a *", {}, 1, "", "./a.wav"},
     // A name that names no file, also with the default extension, is named, and nothing is converted; the
     // last may be a new output.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"d.sam", Noise(10)}},
@@ -737,6 +784,29 @@ const Line kTypedLines[] = {
      "Fehler: Zu viele Namen: Pardux nimmt vier Quelldateien (oder -) und eine Zieldatei.\n"},
 };
 
+// Lines whose order is that of a locale, which the shell sorts by.
+const Line kLocaleLines[] = {
+    // Accents count after the letters: the names are the shell's "*", and the stray WAV is left alone.
+    {{{"äb.sam", Noise(8)}, {"ac.sam", Noise(9)}, {"x.wav", kStale}},
+     "LC_ALL=de_DE.UTF-8 bash -c 'bolvek *'",
+     {"äb.wav", "ac.wav"}},
+    {{{"anfang.sam", Noise(8)}, {"Übung.sam", Noise(9)}, {"zz.wav", kStale}},
+     "LC_ALL=de_DE.UTF-8 bash -c 'bolvek *'",
+     {"anfang.wav", "Übung.wav"}},
+    // Two names in a locale's order are "in out" or the shell's "*": neither is taken.
+    {{{"äb.sam", Noise(8)}, {"ac.wav", kStale}}, "LC_ALL=de_DE.UTF-8 bash -c 'bolvek *'", {}, 2},
+    // So is punctuation.
+    {{{"ab.sam", Noise(8)}, {"a-c.wav", kStale}},
+     "LC_ALL=en_US.UTF-8 bash -c 'bolvek *'",
+     {},
+     2,
+     "Die Namen sind, was die Shell aus * macht, und getippt würde die vorhandene Datei a-c.wav ersetzt, die * "
+     "weder liest noch schreibt.\n"},
+    {{{"a-b.sam", Noise(8)}, {"ac.sam", Noise(9)}, {"zz.wav", kStale}},
+     "LC_ALL=en_US.UTF-8 bash -c 'bolvek *'",
+     {"a-b.wav", "ac.wav"}},
+};
+
 // The files of the working directory and of its folders.
 std::set<std::string> AllFiles() {
   std::set<std::string> files;
@@ -746,7 +816,41 @@ std::set<std::string> AllFiles() {
   return files;
 }
 
-using ShellWildcards = ProgramTest;
+bool HasLocale(const std::string& name) {
+  return system(("locale -a 2>/dev/null | grep -qix '" + name + "'").c_str()) == 0;
+}
+
+// Runs each line in a folder of its own, and holds it to what it must write and say.
+class ShellWildcards : public ProgramTest {
+ protected:
+  void ExpectLines(const std::vector<Line>& lines) {
+    for (const Line& line : lines) {
+      Clear();
+      for (const auto& [name, content] : line.folder) Put(name, content);
+      SCOPED_TRACE(line.typed + "   in " + testing::PrintToString(Files()));
+
+      const Outcome run = Run({"sh", "-c", line.typed});
+      EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
+      EXPECT_THAT(run.out + run.err, HasSubstr(line.said));
+      if (!line.not_said.empty()) {
+        EXPECT_THAT(run.out + run.err, Not(HasSubstr(line.not_said)));
+      }
+      for (const auto& [name, content] : line.folder) {
+        if (!line.outputs.contains(name)) {
+          EXPECT_EQ(Get(name), content) << name << " has changed";
+        }
+      }
+      for (const std::string& name : line.outputs) {
+        const auto before = line.folder.find(name);
+        EXPECT_TRUE(before == line.folder.end() || Get(name) != before->second) << name << " was not written";
+      }
+      std::set<std::string> expected;
+      for (const auto& entry : line.folder) expected.insert(entry.first);
+      expected.insert(line.outputs.begin(), line.outputs.end());
+      EXPECT_EQ(AllFiles(), expected);
+    }
+  }
+};
 
 }  // namespace
 
@@ -756,29 +860,12 @@ TEST_F(ShellWildcards, ChangeNoFileButTheOutputsOfTheirInputs) {
   for (const BatchTool& tool : kBatchTools) {
     for (Line& line : LinesFor(tool)) lines.push_back(std::move(line));
   }
-  for (const Line& line : lines) {
-    Clear();
-    for (const auto& [name, content] : line.folder) Put(name, content);
-    SCOPED_TRACE(line.typed + "   in " + testing::PrintToString(Files()));
+  ExpectLines(lines);
+}
 
-    const Outcome run = Run({"sh", "-c", line.typed});
-    EXPECT_EQ(run.exit_code, line.exit_code) << run.out << run.err;
-    EXPECT_THAT(run.out + run.err, HasSubstr(line.said));
-    if (!line.not_said.empty()) {
-      EXPECT_THAT(run.out + run.err, Not(HasSubstr(line.not_said)));
-    }
-    for (const auto& [name, content] : line.folder) {
-      if (!line.outputs.contains(name)) {
-        EXPECT_EQ(Get(name), content) << name << " has changed";
-      }
-    }
-    for (const std::string& name : line.outputs) {
-      const auto before = line.folder.find(name);
-      EXPECT_TRUE(before == line.folder.end() || Get(name) != before->second) << name << " was not written";
-    }
-    std::set<std::string> expected;
-    for (const auto& entry : line.folder) expected.insert(entry.first);
-    expected.insert(line.outputs.begin(), line.outputs.end());
-    EXPECT_EQ(AllFiles(), expected);
+TEST_F(ShellWildcards, TakeTheOrderOfTheUsersLocaleForTheShells) {
+  for (const char* locale : {"de_DE.utf8", "en_US.utf8"}) {
+    if (!HasLocale(locale)) GTEST_SKIP() << "The locale " << locale << " is not made here (locale-gen)";
   }
+  ExpectLines({std::begin(kLocaleLines), std::end(kLocaleLines)});
 }

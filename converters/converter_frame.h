@@ -77,9 +77,9 @@ void StartConverter(std::string_view banner, std::string_view usage, bool needs_
 std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::string_view message_end = "\n");
 
 // Why a file of a batch is left alone.
-// Withheld: the target exists, and only one reading of the line would write it; OtherWithheld: not converted
-// because of that. TypedOutputWithheld: not converted, since the names typed one by one would replace the
-// existing file `typed_output`, which the wildcard leaves alone.
+// Withheld: the target exists, and only the wildcard's reading of the line would write it; OtherWithheld: not
+// converted because of that. TypedOutputWithheld: not converted, since the names typed one by one would
+// replace the existing file `typed_output`, which the wildcard leaves alone.
 enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld, TypedOutputWithheld };
 
 struct Job {
@@ -99,7 +99,8 @@ struct Job {
 // Gives each source once its target: the explicit name, or else the source's own with the output extension,
 // in the current directory or in the folder that the explicit name is. An output name with a wildcard names
 // the derived outputs that it matches. A derived output never replaces one of the sources, nor do two sources
-// get one file. Plans only: nothing is written or shown.
+// get one file. Nothing is written; a folder for the outputs that is not there ends the program with its
+// message, which a batch converter's line finds before it plans.
 std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const std::string& explicit_name,
                             std::string_view output_extension, OntoInput onto_input);
 

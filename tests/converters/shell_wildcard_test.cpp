@@ -101,9 +101,10 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   if (takes_listed) {
     for (const char* shell : {"", "bash -c ", "zsh -c ", "dash -c "}) {
       const std::string line = std::string(shell) + "'" + command + "*" + tool.options + "'";
-      lines.push_back({{{"a" + in, tool.input}, {"a" + out, kStale}, {"b" + in, tool.input}, {"b" + out, kStale}},
-                       *shell ? line : command + "*" + tool.options,
-                       {"a" + out, "b" + out}});
+      lines.push_back(
+          {{{"a" + in, tool.input}, {"a" + out, kStale}, {"b" + in, tool.input}, {"b" + out, kStale}},
+           *shell ? line : command + "*" + tool.options,
+           {"a" + out, "b" + out}});
     }
   }
   // Bremix has no place for an output name.
@@ -800,7 +801,8 @@ const Line kLocaleLines[] = {
      "LC_ALL=en_US.UTF-8 bash -c 'bolvek *'",
      {},
      2,
-     "Die Namen sind, was die Shell aus * macht, und getippt würde die vorhandene Datei a-c.wav ersetzt, die * "
+     "Die Namen sind, was die Shell aus * macht, und getippt würde die vorhandene Datei a-c.wav ersetzt, die "
+     "* "
      "weder liest noch schreibt.\n"},
     {{{"a-b.sam", Noise(8)}, {"ac.sam", Noise(9)}, {"zz.wav", kStale}},
      "LC_ALL=en_US.UTF-8 bash -c 'bolvek *'",

@@ -23,6 +23,13 @@ std::optional<int32_t> TicksToNextEvent(const MidiScore& score) {
   return ticks;
 }
 
+// A sequencer-specific event carries MIDI of its own when its data begins with a status byte. Another
+// sequencer's data begins with its maker's ID, which is never one: sent, it would go on with the last channel
+// message's status, and change its controllers.
+bool IsMidiOfItsOwn(const MidiTrackEvent& event) {
+  return event.IsMeta(MidiMetaType::SequencerSpecific) && !event.data.empty() && IsStatusByte(event.data[0]);
+}
+
 }  // namespace
 
 bool MidiSequencer::PlayOneMidi(const Path& path) {
@@ -91,7 +98,7 @@ void MidiSequencer::Send(const MidiTrackEvent& event) {
     if (HasTwoDataBytes(event.Kind())) output_.MpuSendByte(data2);
   } else if (IsRealTimeStatus(status)) {
     output_.MpuSendByte(status);
-  } else if (event.IsMeta(MidiMetaType::SequencerSpecific)) {
+  } else if (IsMidiOfItsOwn(event)) {
     output_.MpuSendBlock(event.data);
   } else if (event.IsSystemExclusive() && options_.sends_system_exclusive) {
     if (event.Kind() == MidiEventKind::SystemExclusive) output_.MpuSendByte(status);

@@ -1,7 +1,7 @@
 // The engine's operations on files and DOS blocks.
 #include "common/dos_blocks.h"
+#include "common/wav_reduction.h"
 #include "sample_engine/sample_engine.h"
-#include "sample_engine/wav_reduction.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::optional<VocImage> SampleEngine::LoadWavAsVoc(const Path& file, uint32_t st
 
   const MutableBytes samples = machine_.memory.At(image + kSamplesOffset, header->data_length);
   if (FailureOf([&] { input->Read(samples); })) return Fail(SoundFault::WavConversion, {image});
-  const size_t reduced = ReduceForCard(samples, header->format).size();
+  const size_t reduced = ReduceTo8BitMono(samples, header->format).size();
   WrapAsVoc(machine_.memory, image, reduced, header->format);
   ResizeSoundBlock(image, ImageSize(reduced));
   SoundError = SoundFault::None;

@@ -1,6 +1,6 @@
 #include "sample_engine/stream_buffers.h"
 
-#include "sample_engine/wav_reduction.h"
+#include "common/wav_reduction.h"
 
 StreamBuffers::StreamBuffers(DosMemory& memory, InputFile file, const RiffWaveHeader& header,
                              std::array<FarPointer, 2> blocks)
@@ -29,5 +29,5 @@ void StreamBuffers::Fill(size_t block) {
   const size_t whole_frames = room.size() - room.size() % kLargestWavFrame;
   const MutableBytes read = file_.Read(room.first(std::min<uint64_t>(whole_frames, unread_)));
   unread_ -= read.size();
-  fill_[block] = ReduceForCard(read, format_).size();
+  fill_[block] = ReduceTo8BitMono(read, format_).size();
 }

@@ -58,7 +58,8 @@ std::optional<DetectedFormat> DetectVocBySignature(Bytes file) {
 std::optional<DetectedFormat> DetectSampleFormat(Bytes file, VocDetector detect_voc) {
   // The head is read apart from the samples, into 44 bytes of its own: what a short file lacks of it is zero.
   if (IsRiffWave(file)) {
-    return DetectedFormat{"WAV", RiffWaveHeader::Parse(file).format.sample_rate, RiffWaveHeader::kSize};
+    const WavFormatChunk format = RiffWaveHeader::Parse(file).format;
+    return DetectedFormat{"WAV", format.sample_rate, RiffWaveHeader::kSize, format};
   }
   if (const auto header = SndHeader::Parse(file)) {
     return DetectedFormat{"SND", header->sample_rate, SndHeader::kSize};

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#include "common/wav_format.h"
 #include "platform/dos/bytes.h"
 
 struct DetectedFormat {
   std::string_view name;
   uint32_t sample_rate = 0;  // As the header has it, usable or not.
   uint32_t data_start = 0;   // May lie beyond the end of the file.
+  // A WAV's, whose 16-bit or stereo PCM is reduced to 8-bit mono before it plays.
+  std::optional<WavFormatChunk> wav_format;
 };
 
 // Each version has its own idea of a VOC file.

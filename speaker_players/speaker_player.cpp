@@ -4,6 +4,7 @@
 #include "common/dos_blocks.h"
 #include "common/file_search.h"
 #include "common/refusal.h"
+#include "common/wav_reduction.h"
 #include "platform/devices/speaker.h"
 #include "platform/dos/console.h"
 #include "platform/dos/names.h"
@@ -109,13 +110,14 @@ uint32_t CheckedCount(const PlayMethod& method, SpeakerPace pace) {
   return method.count_for(pace);
 }
 
-void PlayImage(Machine& machine, const Path& file, Bytes image, SpeakerPace pace, const PlayMethod& method,
-               const SpeakerPlayerVersion& version) {
-  Bytes samples = version.plays_first_segment_only ? Slice(image, 0, kFirstSegmentSize) : image;
+void PlayImage(Machine& machine, const Path& file, MutableBytes image, SpeakerPace pace,
+               const PlayMethod& method, const SpeakerPlayerVersion& version) {
+  MutableBytes samples = version.plays_first_segment_only ? Slice(image, 0, kFirstSegmentSize) : image;
   if (const auto format = version.detect_voc ? DetectSampleFormat(image, version.detect_voc) : std::nullopt) {
     WriteLine(" ■ ", format->name, "-Format erkannt.(", format->sample_rate, " Hz)");
     pace.sample_rate = format->sample_rate;
     samples = Slice(samples, format->data_start);
+    if (format->wav_format) samples = ReduceTo8BitMono(samples, *format->wav_format);
   }
   const uint32_t count = CheckedCount(method, pace);
   if (!machine.RequireSound()) Halt(kExitCannotPlay);

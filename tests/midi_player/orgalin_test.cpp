@@ -134,7 +134,7 @@ TEST_F(Orgalin, ATempoIsThreeBytesWhateverItsLengthSays) {
 
 TEST_F(Orgalin, ListsAndSendsEachKindOfEventAsTheSwitchesSay) {
   Put("a.mid", Midi({{0,    0xFF, 0x03, 2,    0x84, 0x1B, 0,    0xFF, 0x51, 3,    0x09, 0x27, 0xC0, 0,
-                      0xFF, 0x60, 1,    9,    0,    0xFF, 0x7F, 1,    0x11, 0,    0xF0, 1,    0x41, 0,
+                      0xFF, 0x60, 1,    9,    0,    0xFF, 0x7F, 1,    0xF6, 0,    0xF0, 1,    0x41, 0,
                       0xF7, 2,    0x42, 0xF7, 0,    0xFA, 0,    0xF4, 96,   0xFF, 0x2F, 0},
                      {96, 0x93, 60, 64}}));
   const std::string head = kTitle + R"( -> a.mid <- 
@@ -149,7 +149,7 @@ TEST_F(Orgalin, ListsAndSendsEachKindOfEventAsTheSwitchesSay) {
   const Sent quiet = ToPort({"a"});
   EXPECT_EQ(quiet.out, head + "          Meta-Ev: ** Unbekanntes Meta-Event ** ,i\n" +
                            "F4:             ** Unbekanntes Event ** (1)\n\n");
-  EXPECT_EQ(quiet.bytes, (ByteBuffer{0x11, 0xFA, 0x93, 60, 64} + Silence()));
+  EXPECT_EQ(quiet.bytes, (ByteBuffer{0xF6, 0xFA, 0x93, 60, 64} + Silence()));
 
   const Sent full = ToPort({"-sysex", "a", "/ALL"});
   EXPECT_EQ(full.out, head + R"(DeltTick >> Cmd: Daten      Bedeutung
@@ -165,8 +165,29 @@ TEST_F(Orgalin, ListsAndSendsEachKindOfEventAsTheSwitchesSay) {
        0 >> 93: 3C, 40      Note on (Note: 60) (2)
 
 )");
-  EXPECT_EQ(full.bytes, (ByteBuffer{0x11, 0xF0, 0x41, 0x42, 0xF7, 0xFA, 0x93, 60, 64} + Silence()));
+  EXPECT_EQ(full.bytes, (ByteBuffer{0xF6, 0xF0, 0x41, 0x42, 0xF7, 0xFA, 0x93, 60, 64} + Silence()));
   EXPECT_THAT(ToPort({"a", "-list"}).out, EndsWith("(1)\nFF: 2F          Meta-Ev: End of Track (1)\n\n"));
+}
+
+TEST_F(Orgalin, SendsASequencerSpecificEventOnlyWhereItsDataIsMidi) {
+  // Another sequencer's data begins with its maker's ID; sent, 00 00 41 7F would go on as two control
+  // changes.
+  const struct {
+    ByteBuffer data, sent;
+  } cases[] = {
+      {{0x00, 0x00, 0x41, 0x7F}, {}},
+      {{0x43, 0x7B, 0x01}, {}},
+      {{}, {}},
+      {{0xB0, 0x07, 0x20}, {0xB0, 0x07, 0x20}},
+      {{0xF0, 0x41, 0xF7}, {0xF0, 0x41, 0xF7}},
+  };
+  for (const auto& [data, sent] : cases) {
+    const ByteBuffer events = ByteBuffer{0, 0xB0, 7, 100, 0, 0xFF, 0x7F, static_cast<uint8_t>(data.size())} +
+                              data + ByteBuffer{0, 0x90, 40, 100} + kEndOfTrack;
+    Put("a.mid", Midi({events}));
+    EXPECT_EQ(ToPort({"a"}).bytes, (ByteBuffer{0xB0, 7, 100} + sent + ByteBuffer{0x90, 40, 100} + Silence()))
+        << testing::PrintToString(data);
+  }
 }
 
 TEST_F(Orgalin, SendsABlockOfAnyLength) {

@@ -92,6 +92,23 @@ TEST_F(Piepril, PlaysTheFilesOfOtherToolsAndRawDataAtTheFirstRateGiven) {
   }
 }
 
+TEST_F(Piepril, PlaysA16BitOrStereoWavAtItsPitchAndLength) {
+  const struct {
+    std::string player, bits, channels;
+  } cases[] = {{"piepril", "-b16", "-c1"},   {"piepril", "-b8", "-c2"},   {"piepril", "-b16", "-c2"},
+               {"piepril14", "-b16", "-c1"}, {"piepril14", "-b8", "-c2"}, {"piepril13", "-b16", "-c2"}};
+  for (const auto& [player, bits, channels] : cases) {
+    SCOPED_TRACE(player + bits + channels);
+    ASSERT_EQ(Run({"sox", "-n", "-r8000", bits, channels, "a.wav", "synth", "0.5", "sine", "700"}).exit_code,
+              0);
+    const Performance performance = Play({player, "a.wav"});
+    EXPECT_NEAR(performance.sound.Pitch(0.1, 0.4), 700, 7);
+    const auto sounds = performance.sound.Sounds();
+    ASSERT_EQ(sounds.size(), 1);
+    EXPECT_NEAR(sounds[0].Length(), 0.5, 0.03);
+  }
+}
+
 TEST_F(Piepril, SpaceRepeatsEscEndsAndOtherKeysDoNothing) {
   Put("a", Tone(500, 11025, 2205) + Tone(2000, 11025, 2205));
   const Performance performance = Play({"piepril", "a"}, "0.1=q 0.3=space 0.8=up 1=space 1.1=esc 2=space");

@@ -1,4 +1,4 @@
-// The card plays 8-bit mono, so the loader and the stream both reduce PCM to that, in place.
+// The Sound Blaster and the speaker play 8-bit mono, so what plays a WAV reduces PCM to that, in place.
 #pragma once
 
 #include "common/samples.h"
@@ -19,7 +19,7 @@ inline MutableBytes StereoToMono(MutableBytes samples) { return HalveInPlace<Mea
 constexpr size_t kLargestWavFrame = 4;
 
 // Every other encoding stays as it is, and is played as bytes.
-inline MutableBytes ReduceForCard(MutableBytes samples, const WavFormatChunk& format) {
+inline MutableBytes ReduceTo8BitMono(MutableBytes samples, const WavFormatChunk& format) {
   if (format.format_tag != WavFormatChunk::kPcm) return samples;
   if (format.bits_per_sample == 16) samples = Convert16To8Bit(samples);
   if (format.channels == 2) samples = StereoToMono(samples);

@@ -118,8 +118,8 @@ struct LinePlan {
   std::vector<Job> jobs;
   std::string preface;  // Above the first file's line, so that a file that ends the batch cannot hide it.
   std::optional<LineRefusal> refusal;
-  std::string
-      withheld;  // Below the files' lines: why none was written. The batch then ends with exit code 2.
+  // Below the files' lines: why none was written. The batch then ends with exit code 2.
+  std::string withheld;
 };
 
 struct BatchRun {
@@ -605,8 +605,8 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
   const bool derived = !NamesOneFile(explicit_name, output_extension);
   const bool into_folder = derived && !explicit_name.empty() && !is_pattern;
   const Path folder = into_folder ? OutputFolder(explicit_name, output_extension) : Path(".");
-  if (!folder.IsDirectory()) {
-    Refuse(kFailedFile, "Fehler: Das Verzeichnis ", explicit_name, " gibt es nicht.\n");
+  if (const auto missing = MissingOutputFolder(explicit_name, output_extension); missing && into_folder) {
+    Refuse(kFailedFile, *missing);
   }
   const DirectorySnapshot here(folder);
   std::set<std::optional<FileIdentity>> planned_sources;
@@ -657,9 +657,8 @@ Path NamedOutput(const std::string& name, std::string_view extension, int exit_c
   if (IsUnmatchedPattern(name)) {
     Refuse(kBadArgument, "Fehler: ", name, " ist ein Platzhalter und nennt keine Zieldatei.\n");
   }
-  const std::string folder_part = name.substr(0, name.find_last_of("/\\") + 1);
-  if (!folder_part.empty() && !Path(folder_part).IsDirectory()) {
-    Refuse(exit_code, "Fehler: Das Verzeichnis ", folder_part, " gibt es nicht.\n");
+  if (const auto missing = MissingOutputFolder(name, extension)) {
+    Refuse(exit_code, *missing);
   }
   if (IsFolderName(name, extension)) {
     const std::string folder = OutputFolder(name, extension).Host();

@@ -110,6 +110,7 @@ struct ReadingPlan {
   // The frame refuses it whole (several inputs into one output, an input that the tool does not read), or it
   // would write onto one of its own inputs: no one means that.
   bool cannot_be_meant = false;
+  bool several_into_one = false;
   std::string reason;  // Why it cannot be meant, as a clause.
 };
 
@@ -247,6 +248,7 @@ struct BatchRun {
       const Path target = NamedOutput(reading.output_name, converter.output_extension, kFailedFile);
       // A device or a pipe takes one conversion after the other.
       if (!target.IsSpecialFile() && !target.IsStandardOutput()) {
+        plan.several_into_one = true;
         return refuse(Concat("Fehler: ", NamesText(reading.sources), " gingen alle in die eine Zieldatei ",
                              target.Host(), ", die nur die letzte behielte.\n"),
                       true);
@@ -432,9 +434,7 @@ struct BatchRun {
                             const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings,
                             bool offer_spellings) const {
     const Reading& reading = typed.reading;
-    const bool several_into_one = typed.cannot_be_meant && reading.foreign_names.empty() &&
-                                  NamesOneFile(reading.output_name, converter.output_extension);
-    if (!offer_spellings || !several_into_one) return refusal;
+    if (!offer_spellings || !typed.several_into_one) return refusal;
     const Path target = NamedOutput(reading.output_name, converter.output_extension, kFailedFile);
     std::vector<std::string> one = {reading.sources.front().path.Host(), reading.output_name};
     std::vector<Spelling> one_at_a_time = {LineOf(one, line)};

@@ -222,9 +222,12 @@ bool Draft::RenameOnto(const Path& target) {
   return FlushDirectory(target.Parent());
 }
 
+// A folder that the writer may write into but not read, such as a drop box, cannot be opened to be flushed;
+// any other failure to open it is one to flush it.
 bool FlushDirectory(const Path& directory) {
   const Descriptor entries(open(directory.Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return !entries.IsOpen() || fsync(entries.Number()) == 0 || errno == EINVAL;
+  if (!entries.IsOpen()) return errno == EACCES;
+  return fsync(entries.Number()) == 0 || errno == EINVAL;
 }
 
 void SweepDrafts(const Path& directory) {

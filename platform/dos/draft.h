@@ -58,8 +58,8 @@ class Draft {
   bool is_renamed_ = false;
 };
 
-// Waits until a folder's entries are on the disk. Not every file system can be asked for that, which is no
-// failure. False, with errno set, where it failed.
+// Waits until a folder's entries are on the disk. Not every file system can be asked for that, and a folder
+// that the writer may not read cannot be, which are no failures. False, with errno set, where it failed.
 bool FlushDirectory(const Path& directory);
 
 // Removes the drafts that ended runs have left in a directory: regular files of such a name that nobody

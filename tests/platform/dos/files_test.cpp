@@ -298,6 +298,43 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
   }
 }
 
+// The folder's opening after the rename fails as the host makes it: a folder that the writer may not read
+// is a drop box, which takes the file unflushed; any other failure is the write's, though the new file
+// stands.
+TEST_F(DosFiles, AFolderThatCannotBeOpenedToBeFlushedFailsTheWriteUnlessItMayNotBeRead) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string log = Outside("calls");
+  const auto write = [&](const Words& inject) {
+    Put("out", AsBytes("earlier"));
+    Words command = {"strace", "-f", "-o", log, "-e", "trace=openat"};
+    command.insert(command.end(), inject.begin(), inject.end());
+    command.insert(command.end(), {DRAFT_WRITER, "out"});
+    return Run(command, {.input = "go\ngo\n", .environment = {kNoLeakCheck}});
+  };
+  ASSERT_EQ(write({}).exit_code, 0);
+  // The folder's opening for its flush is the last that the writer makes.
+  const auto calls = TracedCalls(log);
+  ASSERT_TRUE(calls);
+  const auto opens =
+      std::ranges::count_if(*calls, [](const std::string& call) { return call.starts_with("openat("); });
+  ASSERT_THAT(calls->back(), HasSubstr("O_DIRECTORY"));
+  const struct {
+    const char* error;
+    int exit_code;
+    const char* says;
+  } cases[] = {{"EIO", 1, "rename failed: Input/output error"},
+               {"ENOMEM", 1, "rename failed: Cannot allocate memory"},
+               {"EACCES", 0, "renamed"}};
+  for (const auto& [error, exit_code, says] : cases) {
+    const Outcome outcome =
+        write({"-e", "inject=openat:error=" + std::string(error) + ":when=" + std::to_string(opens)});
+    EXPECT_EQ(outcome.exit_code, exit_code) << error;
+    EXPECT_THAT(outcome.out, HasSubstr(says)) << error;
+    EXPECT_EQ(AsText(Get("out")), "written whole\n") << error;
+    EXPECT_THAT(Files(), ElementsAre("out")) << error;
+  }
+}
+
 // Another user, by number, with those groups; the first is the user's own.
 struct Writer {
   uid_t user;

@@ -85,18 +85,40 @@ bool HasCapability(int capability) {
 
 constexpr const char* kUserMap = "/proc/self/uid_map";
 constexpr const char* kGroupMap = "/proc/self/gid_map";
+constexpr const char* kUserOverflow = "/proc/sys/kernel/overflowuid";
+constexpr const char* kGroupOverflow = "/proc/sys/kernel/overflowgid";
+// What the kernel shows for an ID that no map holds, where it does not say.
+constexpr unsigned long kDefaultOverflow = 65534;
+// The map of the first user namespace, which holds every ID.
+constexpr unsigned long kEveryId = 4294967295;
 
-// Whether an ID that the host gives in a file's status is one of this user namespace's. One that is not shows
-// as the overflow ID, which a map seldom holds. A host that tells nothing of its maps has all IDs mapped.
-bool IsMapped(unsigned id, const char* map) {
-  std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
+unsigned long OverflowId(const char* setting) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(setting, "re"), std::fclose);
+  unsigned long id = kDefaultOverflow;
+  if (!file || std::fscanf(file.get(), "%lu", &id) != 1) return kDefaultOverflow;
+  return id;
+}
+
+// Whether an ID that the host gives in a file's status is one of this user namespace's. A map holds ranges of
+// IDs inside the namespace, each with the first ID outside that it stands for and their count; an ID from
+// outside that no range holds shows as the overflow ID. A container's map often holds that ID as well
+// (65536 IDs from 0), so it counts as unmapped there: only the first namespace, whose one range holds every
+// ID, shows it for a real owner. A host that tells nothing of its maps has all IDs mapped.
+bool IsMapped(unsigned id, const char* map, const char* overflow) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
   if (!ranges) return true;
   unsigned long inside = 0, outside = 0, count = 0;
+  bool is_mapped = false;
+  bool holds_every_id = false;
   while (std::fscanf(ranges.get(), "%lu %lu %lu", &inside, &outside, &count) == 3) {
-    if (id >= inside && id - inside < count) return true;
+    is_mapped = is_mapped || (id >= inside && id - inside < count);
+    holds_every_id = holds_every_id || (inside == 0 && outside == 0 && count == kEveryId);
   }
-  return false;
+  return is_mapped && (holds_every_id || id != OverflowId(overflow));
 }
+
+bool IsMappedUser(uid_t id) { return IsMapped(id, kUserMap, kUserOverflow); }
+bool IsMappedGroup(gid_t id) { return IsMapped(id, kGroupMap, kGroupOverflow); }
 
 // In a folder with the sticky bit the kernel lets only the entry's owner, the folder's, or a writer with
 // CAP_FOWNER over the entry's owner and group remove it, or rename another onto it. In a user namespace, as
@@ -108,12 +130,9 @@ bool IsOthersInStickyFolder(const Path& path) {
       (folder.st_mode & S_ISVTX) == 0) {
     return false;
   }
-  const auto is_writer = [writer = geteuid()](uid_t owner) {
-    return owner == writer && IsMapped(owner, kUserMap);
-  };
+  const auto is_writer = [writer = geteuid()](uid_t owner) { return owner == writer && IsMappedUser(owner); };
   return !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
-         !(HasCapability(CAP_FOWNER) && IsMapped(entry.st_uid, kUserMap) &&
-           IsMapped(entry.st_gid, kGroupMap));
+         !(HasCapability(CAP_FOWNER) && IsMappedUser(entry.st_uid) && IsMappedGroup(entry.st_gid));
 }
 
 // Why the folder lets no rename replace the entry of that name, or remove it, if it does not.

@@ -440,24 +440,27 @@ TEST_F(RecordingRule, WhereTheRecordingFillsTheDiskOfTheTraceTooTheRecordingIsNa
       << outcome.err;
 }
 
-// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line.
+// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line:
+// within the first block that it writes, and after some have reached the file whole.
 TEST_F(RecordingRule, ATraceThatFillsTheDiskKeepsItsWholeLines) {
-  constexpr uint64_t kRoom = 20000;
-  Put("trace.txt", AsBytes("earlier trace\n"));
-  const Outcome outcome =
-      Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
-                            .file_size_limit = kRoom});
-  EXPECT_EQ(outcome.exit_code, 101);
-  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt"));
-  const std::string trace = AsText(Get("trace.txt"));
-  EXPECT_GT(trace.size(), kRoom / 2);
-  EXPECT_LE(trace.size(), kRoom);
-  EXPECT_THAT(trace, EndsWith("\n"));
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << line;
+  for (const uint64_t room : {20000, 150000}) {
+    Put("trace.txt", AsBytes("earlier trace\n"));
+    const Outcome outcome =
+        Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
+                              .file_size_limit = room});
+    EXPECT_EQ(outcome.exit_code, 101) << room;
+    EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt")) << room;
+    const std::string trace = AsText(Get("trace.txt"));
+    EXPECT_GT(trace.size(), room / 2) << room;
+    EXPECT_LE(trace.size(), room) << room;
+    EXPECT_TRUE(trace.ends_with('\n'))
+        << room << ": " << trace.substr(trace.size() - std::min<size_t>(trace.size(), 20));
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << room << ": " << line;
+    }
+    EXPECT_THAT(Scrap("."), IsEmpty()) << room;
   }
-  EXPECT_THAT(Scrap("."), IsEmpty());
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ Descriptor CreateLockedThenNamed(const Path& target, const std::optional<struct 
 }
 
 // Elsewhere the draft is locked a moment after it has got its name; until then its age keeps every sweep
-// away.
+// away, and so it does where the file system has no locks, whose refusal is therefore no failure: no sweep
+// takes a file so new.
 Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct stat>& earlier, int folder,
                                  std::string& name) {
   for (int attempt = 0;; ++attempt) {
@@ -173,7 +174,7 @@ Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct 
     Descriptor file(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                            CreationMode(earlier)));
     if (file.IsOpen()) {
-      flock(file.Number(), LOCK_EX | LOCK_NB);
+      (void)flock(file.Number(), LOCK_EX | LOCK_NB);
       TakeOver(file, target, earlier);
       return file;
     }

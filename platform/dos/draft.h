@@ -10,8 +10,11 @@
 #include "platform/dos/descriptor.h"
 #include "platform/dos/path.h"
 
-// Locked from the moment it has a name until after its rename, so that another run's sweep, also one in
-// another PID namespace or on another host of a shared folder, never takes it for a leftover.
+// Locked until after its rename, so that another run's sweep, also one in another PID namespace or on another
+// host of a shared folder, never takes it for a leftover: from before it has a name where the file system
+// makes nameless files, elsewhere from a moment after. On a file system without locks it is not locked at
+// all, which fails no write: there, as in that moment, its age keeps every sweep away, which passes over a
+// draft that was written to within the hour.
 class Draft {
  public:
   // How the draft gets its name: where the file system can make a nameless file, only once it is locked;

@@ -378,6 +378,7 @@ bool EnterWideContainer(unsigned ids) {
   const pid_t container = getpid();
   const pid_t helper = fork();
   if (helper == 0) {
+    close(entered[1]);
     char byte = 0;
     const std::string map = Concat("0 ", kFirstContainerId, " ", ids);
     const std::string proc = Concat("/proc/", container, "/");
@@ -478,8 +479,8 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 const std::string kAccessAcl = "system.posix_acl_access";
 
 // Each step as far as the writer may: a member of the file's group keeps it readable to the group, and an
-// ACL entry for a third user. What names other rights, a file capability and the superuser's attributes,
-// never goes over; nor a setuid or setgid bit whose owner or group has changed.
+// ACL entry for a third user. What names other rights, a file capability, any other security attribute and
+// the superuser's attributes, never goes over; nor a setuid or setgid bit whose owner or group has changed.
 TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
   if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can hand files to other users";
   constexpr uid_t kTaker = 1236;
@@ -514,6 +515,7 @@ TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
     ASSERT_EQ(setxattr("shared/take", "user.take", "3", 1, 0), 0);
     ASSERT_EQ(setxattr("shared/take", "trusted.note", "x", 1, 0), 0);
     ASSERT_EQ(setxattr("shared/take", "security.capability", capability.data(), capability.size(), 0), 0);
+    ASSERT_EQ(setxattr("shared/take", "security.note", "x", 1, 0), 0);
 
     EXPECT_EQ(FailureAs(writer, [] { WriteOnto("shared/take"); }), std::nullopt) << line;
     struct stat status = {};
@@ -526,6 +528,7 @@ TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
     EXPECT_EQ(Attribute("shared/take", "user.take"), "3") << line;
     EXPECT_EQ(Attribute("shared/take", "trusted.note"), std::nullopt) << line;
     EXPECT_EQ(Attribute("shared/take", "security.capability"), std::nullopt) << line;
+    EXPECT_EQ(Attribute("shared/take", "security.note"), std::nullopt) << line;
   }
 }
 

@@ -209,6 +209,29 @@ Draft::~Draft() {
   if (!is_renamed_) unlink(location_.Host().c_str());
 }
 
+// Not every file system can rename without replacing; there a name that nobody holds is taken, and only this
+// process makes drafts of its own number.
+bool Draft::TakeAnotherName() {
+  const Path folder = location_.Parent();
+  for (int attempt = 0;; ++attempt) {
+    const Path next = folder.Child(DraftName(getpid(), attempt));
+    if (next.Leaf() == location_.Leaf()) continue;
+    int renamed =
+        renameat2(AT_FDCWD, location_.Host().c_str(), AT_FDCWD, next.Host().c_str(), RENAME_NOREPLACE);
+    struct stat taken = {};
+    if (renamed != 0 && errno == EINVAL && lstat(next.Host().c_str(), &taken) != 0 && errno == ENOENT) {
+      renamed = std::rename(location_.Host().c_str(), next.Host().c_str());
+    } else if (renamed != 0 && errno == EINVAL) {
+      errno = EEXIST;
+    }
+    if (renamed == 0) {
+      location_ = next;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+}
+
 // In this order: a crash after a rename of data that are not yet on the disk leaves an empty file, neither
 // the old one nor the new. A file system that cannot be asked to flush a file (EINVAL) has no other way.
 bool Draft::RenameOnto(const Path& target) {

@@ -43,6 +43,9 @@ class Draft {
   // Closes the writer; false, with errno set, where the host reports a write that it had put off. The draft
   // stays locked.
   bool CloseWriter() { return writer_.Close(); }
+  // Gives the draft the next free name of a draft beside it. False, with errno set, where the folder refused
+  // that, as one that lets nothing be removed from it does at once (EPERM).
+  bool TakeAnotherName();
   // Puts the draft in the target's place once its data are on the disk, and only then lets go of its lock;
   // the folder is flushed behind it, so that the new name lasts. False, with errno set, where it could not,
   // also where only the folder's flush failed.

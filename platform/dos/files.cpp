@@ -45,10 +45,16 @@ bool WasRead(const Path& path) {
 struct Protection {
   bool is_immutable = false;
   bool is_append_only = false;
+  // Neither statx nor FS_IOC_GETFLAGS tells them, as on a FUSE view.
+  bool is_unknown = false;
 };
+
+// Set by a test, on a host whose file systems all tell their flags.
+bool are_flags_unread_anyway = false;
 
 // statx tells them without opening the file, where the file system gives them there.
 Protection ProtectionOf(const Path& path) {
+  if (are_flags_unread_anyway) return {.is_unknown = true};
   constexpr uint64_t kFlags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
   struct statx told = {};
   if (statx(AT_FDCWD, path.Host().c_str(), 0, STATX_TYPE, &told) == 0 &&
@@ -58,8 +64,21 @@ Protection ProtectionOf(const Path& path) {
   }
   const Descriptor file(open(path.Host().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   int flags = 0;
-  if (!file.IsOpen() || ioctl(file.Number(), FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (!file.IsOpen() || ioctl(file.Number(), FS_IOC_GETFLAGS, &flags) != 0) return {.is_unknown = true};
   return {(flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0};
+}
+
+// Where the flags are unknown, a file that is immutable or append-only is still refused when it is opened
+// for writing without O_APPEND (EPERM), through FUSE too. It is opened so without being cut, and closed at
+// once, nothing written; only a regular file, since opening a FIFO or a device may do something of its own.
+bool RefusesWriting(const Path& path) {
+  const Descriptor named(open(path.Host().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status = {};
+  if (!named.IsOpen() || fstat(named.Number(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // The same file, whatever has taken its name since.
+  const std::string same = Concat("/proc/self/fd/", named.Number());
+  const Descriptor file(open(same.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return !file.IsOpen() && errno == EPERM;
 }
 
 // A file that a mount lies on, as on a file that a container is given from outside: no rename may take its
@@ -150,6 +169,9 @@ std::optional<std::string_view> WhyProtected(const Path& path) {
   const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
   if (file.is_immutable) return "Datei ist unveränderlich";
   if (file.is_append_only) return "An die Datei darf nur angehängt werden";
+  if (file.is_unknown && RefusesWriting(path)) {
+    return "Datei ist unveränderlich, oder an sie darf nur angehängt werden";
+  }
   if (IsMountPoint(path)) return "Auf der Datei ist ein Dateisystem eingehängt";
   if (const auto cause = WhyFolderForbids(path)) return cause;
   if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
@@ -291,6 +313,8 @@ Path BehindLinks(const Path& path) {
 
 void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected) { are_links_protected_anyway = is_protected; }
 
+void ReadNoFlagsEvenWhereTheHostTellsThem(bool is_unread) { are_flags_unread_anyway = is_unread; }
+
 bool AreOneFile(const Path& first, const Path& second) {
   if (first.Exists() || second.Exists()) return first.IsSameFile(second);
   const Path one = BehindLinks(first);
@@ -406,6 +430,12 @@ void OutputFile::CreateDraft() {
   auto draft = Draft::Create(target_);
   if (!draft) SystemCallFailed(DosError::WriteFault, target_.Host());
   draft_.emplace(std::move(*draft));
+  // Where the folder's flags are unknown, a folder that lets nothing be removed from it refuses the draft's
+  // rename at once, as it would refuse the one onto the target at the end. The draft stays there, as every
+  // draft would.
+  if (ProtectionOf(directory).is_unknown && !draft_->TakeAnotherName() && errno == EPERM) {
+    RuntimeError(DosError::AccessDenied, target_.Host(), "Aus dem Verzeichnis darf nichts entfernt werden");
+  }
 }
 
 void OutputFile::Write(Bytes data) {

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -586,6 +587,8 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
   if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can act as other users and set these flags";
   constexpr Writer kContainer = {kRoot, {}, 1};
   constexpr Writer kWideContainer = {kRoot, {}, kContainerIds};
+  constexpr const char* kUnwritable = "Datei ist unveränderlich, oder an sie darf nur angehängt werden";
+  constexpr const char* kNothingRemoved = "Aus dem Verzeichnis darf nichts entfernt werden";
   const struct {
     Writer writer;
     const char* folder_owner;
@@ -596,6 +599,10 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     mode_t folder_mode = 01777;
     // With another file mounted on it, as a container is given one.
     bool is_mount_point = false;
+    // As on a FUSE view, where neither statx nor FS_IOC_GETFLAGS tells the flags.
+    bool are_flags_unread = false;
+    // The draft that an append-only folder keeps, made before the refusal.
+    bool leaves_draft = false;
   } cases[] = {
       {{1234, {1234}}, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {{1235, {1235}}, "0", 0, 0, false, nullptr},
@@ -617,6 +624,13 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
        false,
        "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {{kRoot, {}, 0, true}, "0", 0, 0, false, nullptr},
+      {{kRoot, {}}, "0", FS_APPEND_FL, 0, false, kUnwritable, 01777, false, true},
+      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, false, kUnwritable, 01777, false, true},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, false, kNothingRemoved, 01777, false, true, true},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, true, kNothingRemoved, 01777, false, true, true},
+      {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, false, "Zugriff verweigert", 01777, false, true},
+      {{kRoot, {}}, "0", 0, 0, false, nullptr, 01777, false, true},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733, false, true},
       {kContainer, "1236", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {kContainer, "0", 0, 0, false, nullptr},
       {kWideContainer, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
@@ -626,13 +640,13 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
   std::set<std::string> not_here;
   Put("given", AsBytes("given take"));
   for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode,
-                    is_mount_point] : cases) {
+                    is_mount_point, are_flags_unread, leaves_draft] : cases) {
     const std::string line =
         std::to_string(writer.user) + (writer.lacks_fowner ? " without CAP_FOWNER" : "") +
         (writer.container_ids > 0 ? Concat(" in a container of ", writer.container_ids, " ") : " ") +
         folder_owner + " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) +
         (is_link ? " link" : "") + " mode " + std::to_string(folder_mode) +
-        (is_mount_point ? " mounted on" : "");
+        (is_mount_point ? " mounted on" : "") + (are_flags_unread ? " flags unread" : "");
     if (writer.container_ids > 0 && !CanEnterContainer(writer.container_ids)) {
       not_here.insert("no user namespaces");
       continue;
@@ -657,7 +671,8 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     const Flags on_folder("sticky", folder_flags);
     if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
 
-    const auto failure = FailureAs(writer, [is_link, is_mount_point] {
+    const auto failure = FailureAs(writer, [is_link, is_mount_point, are_flags_unread] {
+      ReadNoFlagsEvenWhereTheHostTellsThem(are_flags_unread);
       // The mount lasts as long as the writer's own view of the mounts.
       if (is_mount_point &&
           (!EnterPrivateMounts() || mount("given", "sticky/take", nullptr, MS_BIND, nullptr) != 0)) {
@@ -672,7 +687,12 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     if (!fs::is_symlink("sticky/take")) {
       EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
     }
-    EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+    if (leaves_draft) {
+      EXPECT_THAT(Files("sticky"), ElementsAre(testing::MatchesRegex(R"(\.fernoks-[0-9]+-0\.tmp)"), "take"))
+          << line;
+    } else {
+      EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+    }
   }
   if (!not_here.empty())
     GTEST_SKIP() << "Passed over the cases that need what is not here: " << testing::PrintToString(not_here);
@@ -721,6 +741,21 @@ TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {
   EXPECT_EQ(FailureAs({1235, {1235}}, [] { WriteOnto("open/planted"); }), std::nullopt);
   EXPECT_EQ(AsText(Get("mine/take")), "new take");
   ProtectLinksEvenWhereTheHostDoesNot(false);
+}
+
+// Where the flags cannot be read, a file is tried by opening it for writing, but never a FIFO: its reader
+// would see a writer come and go (POLLHUP).
+TEST_F(DosFiles, WhereTheFlagsAreUnreadAFifoIsNeverOpenedForWriting) {
+  ASSERT_EQ(mkfifo("pipe", 0666), 0);
+  const int reader = open("pipe", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ReadNoFlagsEvenWhereTheHostTellsThem();
+  const auto failure = FailureOf([] { EraseFile("pipe"); });
+  ReadNoFlagsEvenWhereTheHostTellsThem(false);
+  EXPECT_EQ(failure, std::nullopt);
+  pollfd events = {.fd = reader, .events = POLLIN};
+  EXPECT_EQ(poll(&events, 1, 0), 0);
+  close(reader);
 }
 
 // A pipe whose reading end this program holds would never give its bytes up; one whose writing end alone it

@@ -415,6 +415,46 @@ TEST_F(RecordingRule, ATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
   Run({"chattr", "-a", "kept.wav"});
 }
 
+// On a FUSE view neither statx nor FS_IOC_GETFLAGS tells a file's flags; an append-only or immutable take is
+// found all the same, and an append-only folder by a rename of the draft, which stays there, as every draft
+// would. The view is mounted for the player alone.
+TEST_F(RecordingRule, OnAFuseViewATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only the superuser can set the flags";
+  if (Run({"bindfs", "--version"}).exit_code != 0) GTEST_SKIP() << "No bindfs here";
+  if (Run({"unshare", "-m", "true"}).exit_code != 0) GTEST_SKIP() << "No mount namespace here";
+  std::filesystem::create_directories("real/folder");
+  std::filesystem::create_directory("view");
+  for (const char* take : {"real/appended.wav", "real/unchanged.wav", "real/folder/take.wav"}) {
+    Put(take, kEarlierTake);
+  }
+  const std::pair<const char*, const char*> flags[] = {
+      {"+a", "real/appended.wav"}, {"+i", "real/unchanged.wav"}, {"+a", "real/folder"}};
+  for (const auto& [flag, file] : flags) {
+    if (Run({"chattr", flag, file}).exit_code != 0) GTEST_SKIP() << "This file system keeps no such flags";
+  }
+  const struct {
+    std::string take, cause;
+  } cases[] = {
+      {"appended.wav", "Datei ist unveränderlich, oder an sie darf nur angehängt werden"},
+      {"unchanged.wav", "Datei ist unveränderlich, oder an sie darf nur angehängt werden"},
+      {"folder/take.wav", "Aus dem Verzeichnis darf nichts entfernt werden"},
+  };
+  for (const auto& [take, cause] : cases) {
+    const Outcome outcome =
+        Run({"unshare", "-m", "sh", "-c",
+             "bindfs real view || exit 99; zirpon a; ended=$?; umount view; exit $ended"},
+            {.environment = {{"FERNOKS_AUDIO", "view/" + take}, {"FERNOKS_KEYS", "1=esc"}}});
+    if (outcome.exit_code == 99) GTEST_SKIP() << "No FUSE here: " << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 1) << take;
+    EXPECT_EQ(outcome.err, "FERNOKS_AUDIO=view/" + take + " ist nicht verwendbar: " + cause + ".\n") << take;
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << take;
+    EXPECT_EQ(Get("real/" + take), kEarlierTake) << take;
+  }
+  EXPECT_THAT(Files("real/folder"),
+              ElementsAre(testing::MatchesRegex(R"(\.fernoks-[0-9]+-0\.tmp)"), "take.wav"));
+  for (const auto& [flag, file] : flags) Run({"chattr", flag == std::string("+a") ? "-a" : "-i", file});
+}
+
 // As a FUSE view of a FAT disk does: a cut to the length that the take already has is refused.
 TEST_F(RecordingRule, ARefusedCutToTheTakesOwnLengthLosesNothing) {
   if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";

@@ -165,7 +165,8 @@ Descriptor CreateLockedThenNamed(const Path& target, const std::optional<struct 
 }
 
 // Elsewhere the draft is locked a moment after it has got its name; until then its age keeps every sweep
-// away.
+// away, and so it does where the file system has no locks, whose refusal is therefore no failure: no sweep
+// takes a file so new.
 Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct stat>& earlier, int folder,
                                  std::string& name) {
   for (int attempt = 0;; ++attempt) {
@@ -173,7 +174,7 @@ Descriptor CreateNamedThenLocked(const Path& target, const std::optional<struct 
     Descriptor file(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                            CreationMode(earlier)));
     if (file.IsOpen()) {
-      flock(file.Number(), LOCK_EX | LOCK_NB);
+      (void)flock(file.Number(), LOCK_EX | LOCK_NB);
       TakeOver(file, target, earlier);
       return file;
     }
@@ -208,6 +209,29 @@ Draft::~Draft() {
   if (!is_renamed_) unlink(location_.Host().c_str());
 }
 
+// Not every file system can rename without replacing; there a name that nobody holds is taken, and only this
+// process makes drafts of its own number.
+bool Draft::TakeAnotherName() {
+  const Path folder = location_.Parent();
+  for (int attempt = 0;; ++attempt) {
+    const Path next = folder.Child(DraftName(getpid(), attempt));
+    if (next.Leaf() == location_.Leaf()) continue;
+    int renamed =
+        renameat2(AT_FDCWD, location_.Host().c_str(), AT_FDCWD, next.Host().c_str(), RENAME_NOREPLACE);
+    struct stat taken = {};
+    if (renamed != 0 && errno == EINVAL && lstat(next.Host().c_str(), &taken) != 0 && errno == ENOENT) {
+      renamed = std::rename(location_.Host().c_str(), next.Host().c_str());
+    } else if (renamed != 0 && errno == EINVAL) {
+      errno = EEXIST;
+    }
+    if (renamed == 0) {
+      location_ = next;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+}
+
 // In this order: a crash after a rename of data that are not yet on the disk leaves an empty file, neither
 // the old one nor the new. A file system that cannot be asked to flush a file (EINVAL) has no other way.
 bool Draft::RenameOnto(const Path& target) {
@@ -222,9 +246,12 @@ bool Draft::RenameOnto(const Path& target) {
   return FlushDirectory(target.Parent());
 }
 
+// A folder that the writer may write into but not read, such as a drop box, cannot be opened to be flushed;
+// any other failure to open it is one to flush it.
 bool FlushDirectory(const Path& directory) {
   const Descriptor entries(open(directory.Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return !entries.IsOpen() || fsync(entries.Number()) == 0 || errno == EINVAL;
+  if (!entries.IsOpen()) return errno == EACCES;
+  return fsync(entries.Number()) == 0 || errno == EINVAL;
 }
 
 void SweepDrafts(const Path& directory) {

@@ -10,8 +10,11 @@
 #include "platform/dos/descriptor.h"
 #include "platform/dos/path.h"
 
-// Locked from the moment it has a name until after its rename, so that another run's sweep, also one in
-// another PID namespace or on another host of a shared folder, never takes it for a leftover.
+// Locked until after its rename, so that another run's sweep, also one in another PID namespace or on another
+// host of a shared folder, never takes it for a leftover: from before it has a name where the file system
+// makes nameless files, elsewhere from a moment after. On a file system without locks it is not locked at
+// all, which fails no write: there, as in that moment, its age keeps every sweep away, which passes over a
+// draft that was written to within the hour.
 class Draft {
  public:
   // How the draft gets its name: where the file system can make a nameless file, only once it is locked;
@@ -40,6 +43,9 @@ class Draft {
   // Closes the writer; false, with errno set, where the host reports a write that it had put off. The draft
   // stays locked.
   bool CloseWriter() { return writer_.Close(); }
+  // Gives the draft the next free name of a draft beside it. False, with errno set, where the folder refused
+  // that, as one that lets nothing be removed from it does at once (EPERM).
+  bool TakeAnotherName();
   // Puts the draft in the target's place once its data are on the disk, and only then lets go of its lock;
   // the folder is flushed behind it, so that the new name lasts. False, with errno set, where it could not,
   // also where only the folder's flush failed.
@@ -58,8 +64,8 @@ class Draft {
   bool is_renamed_ = false;
 };
 
-// Waits until a folder's entries are on the disk. Not every file system can be asked for that, which is no
-// failure. False, with errno set, where it failed.
+// Waits until a folder's entries are on the disk. Not every file system can be asked for that, and a folder
+// that the writer may not read cannot be, which are no failures. False, with errno set, where it failed.
 bool FlushDirectory(const Path& directory);
 
 // Removes the drafts that ended runs have left in a directory: regular files of such a name that nobody

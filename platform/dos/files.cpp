@@ -45,10 +45,16 @@ bool WasRead(const Path& path) {
 struct Protection {
   bool is_immutable = false;
   bool is_append_only = false;
+  // Neither statx nor FS_IOC_GETFLAGS tells them, as on a FUSE view.
+  bool is_unknown = false;
 };
+
+// Set by a test, on a host whose file systems all tell their flags.
+bool are_flags_unread_anyway = false;
 
 // statx tells them without opening the file, where the file system gives them there.
 Protection ProtectionOf(const Path& path) {
+  if (are_flags_unread_anyway) return {.is_unknown = true};
   constexpr uint64_t kFlags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
   struct statx told = {};
   if (statx(AT_FDCWD, path.Host().c_str(), 0, STATX_TYPE, &told) == 0 &&
@@ -58,8 +64,21 @@ Protection ProtectionOf(const Path& path) {
   }
   const Descriptor file(open(path.Host().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   int flags = 0;
-  if (!file.IsOpen() || ioctl(file.Number(), FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (!file.IsOpen() || ioctl(file.Number(), FS_IOC_GETFLAGS, &flags) != 0) return {.is_unknown = true};
   return {(flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0};
+}
+
+// Where the flags are unknown, a file that is immutable or append-only is still refused when it is opened
+// for writing without O_APPEND (EPERM), through FUSE too. It is opened so without being cut, and closed at
+// once, nothing written; only a regular file, since opening a FIFO or a device may do something of its own.
+bool RefusesWriting(const Path& path) {
+  const Descriptor named(open(path.Host().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status = {};
+  if (!named.IsOpen() || fstat(named.Number(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // The same file, whatever has taken its name since.
+  const std::string same = Concat("/proc/self/fd/", named.Number());
+  const Descriptor file(open(same.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return !file.IsOpen() && errno == EPERM;
 }
 
 // A file that a mount lies on, as on a file that a container is given from outside: no rename may take its
@@ -85,18 +104,40 @@ bool HasCapability(int capability) {
 
 constexpr const char* kUserMap = "/proc/self/uid_map";
 constexpr const char* kGroupMap = "/proc/self/gid_map";
+constexpr const char* kUserOverflow = "/proc/sys/kernel/overflowuid";
+constexpr const char* kGroupOverflow = "/proc/sys/kernel/overflowgid";
+// What the kernel shows for an ID that no map holds, where it does not say.
+constexpr unsigned long kDefaultOverflow = 65534;
+// The map of the first user namespace, which holds every ID.
+constexpr unsigned long kEveryId = 4294967295;
 
-// Whether an ID that the host gives in a file's status is one of this user namespace's. One that is not shows
-// as the overflow ID, which a map seldom holds. A host that tells nothing of its maps has all IDs mapped.
-bool IsMapped(unsigned id, const char* map) {
-  std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
+unsigned long OverflowId(const char* setting) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(setting, "re"), std::fclose);
+  unsigned long id = kDefaultOverflow;
+  if (!file || std::fscanf(file.get(), "%lu", &id) != 1) return kDefaultOverflow;
+  return id;
+}
+
+// Whether an ID that the host gives in a file's status is one of this user namespace's. A map holds ranges of
+// IDs inside the namespace, each with the first ID outside that it stands for and their count; an ID from
+// outside that no range holds shows as the overflow ID. A container's map often holds that ID as well
+// (65536 IDs from 0), so it counts as unmapped there: only the first namespace, whose one range holds every
+// ID, shows it for a real owner. A host that tells nothing of its maps has all IDs mapped.
+bool IsMapped(unsigned id, const char* map, const char* overflow) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
   if (!ranges) return true;
   unsigned long inside = 0, outside = 0, count = 0;
+  bool is_mapped = false;
+  bool holds_every_id = false;
   while (std::fscanf(ranges.get(), "%lu %lu %lu", &inside, &outside, &count) == 3) {
-    if (id >= inside && id - inside < count) return true;
+    is_mapped = is_mapped || (id >= inside && id - inside < count);
+    holds_every_id = holds_every_id || (inside == 0 && outside == 0 && count == kEveryId);
   }
-  return false;
+  return is_mapped && (holds_every_id || id != OverflowId(overflow));
 }
+
+bool IsMappedUser(uid_t id) { return IsMapped(id, kUserMap, kUserOverflow); }
+bool IsMappedGroup(gid_t id) { return IsMapped(id, kGroupMap, kGroupOverflow); }
 
 // In a folder with the sticky bit the kernel lets only the entry's owner, the folder's, or a writer with
 // CAP_FOWNER over the entry's owner and group remove it, or rename another onto it. In a user namespace, as
@@ -108,12 +149,9 @@ bool IsOthersInStickyFolder(const Path& path) {
       (folder.st_mode & S_ISVTX) == 0) {
     return false;
   }
-  const auto is_writer = [writer = geteuid()](uid_t owner) {
-    return owner == writer && IsMapped(owner, kUserMap);
-  };
+  const auto is_writer = [writer = geteuid()](uid_t owner) { return owner == writer && IsMappedUser(owner); };
   return !is_writer(entry.st_uid) && !is_writer(folder.st_uid) &&
-         !(HasCapability(CAP_FOWNER) && IsMapped(entry.st_uid, kUserMap) &&
-           IsMapped(entry.st_gid, kGroupMap));
+         !(HasCapability(CAP_FOWNER) && IsMappedUser(entry.st_uid) && IsMappedGroup(entry.st_gid));
 }
 
 // Why the folder lets no rename replace the entry of that name, or remove it, if it does not.
@@ -131,6 +169,9 @@ std::optional<std::string_view> WhyProtected(const Path& path) {
   const Protection file = path.Exists() ? ProtectionOf(path) : Protection();
   if (file.is_immutable) return "Datei ist unveränderlich";
   if (file.is_append_only) return "An die Datei darf nur angehängt werden";
+  if (file.is_unknown && RefusesWriting(path)) {
+    return "Datei ist unveränderlich, oder an sie darf nur angehängt werden";
+  }
   if (IsMountPoint(path)) return "Auf der Datei ist ein Dateisystem eingehängt";
   if (const auto cause = WhyFolderForbids(path)) return cause;
   if (path.IsReadOnly()) return "Datei ist schreibgeschützt";
@@ -272,6 +313,8 @@ Path BehindLinks(const Path& path) {
 
 void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected) { are_links_protected_anyway = is_protected; }
 
+void ReadNoFlagsEvenWhereTheHostTellsThem(bool is_unread) { are_flags_unread_anyway = is_unread; }
+
 bool AreOneFile(const Path& first, const Path& second) {
   if (first.Exists() || second.Exists()) return first.IsSameFile(second);
   const Path one = BehindLinks(first);
@@ -387,6 +430,12 @@ void OutputFile::CreateDraft() {
   auto draft = Draft::Create(target_);
   if (!draft) SystemCallFailed(DosError::WriteFault, target_.Host());
   draft_.emplace(std::move(*draft));
+  // Where the folder's flags are unknown, a folder that lets nothing be removed from it refuses the draft's
+  // rename at once, as it would refuse the one onto the target at the end. The draft stays there, as every
+  // draft would.
+  if (ProtectionOf(directory).is_unknown && !draft_->TakeAnotherName() && errno == EPERM) {
+    RuntimeError(DosError::AccessDenied, target_.Host(), "Aus dem Verzeichnis darf nichts entfernt werden");
+  }
 }
 
 void OutputFile::Write(Bytes data) {

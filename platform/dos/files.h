@@ -21,6 +21,9 @@ bool IsLink(const Path& path);
 // An output does not go behind a link that another user has put into a folder such as /tmp, where the host
 // protects links so; for a test on a host that does not, as if it did, until it is called with false.
 void ProtectLinksEvenWhereTheHostDoesNot(bool is_protected = true);
+// Files and folders are written as where their immutable and append-only flags cannot be read, as on a FUSE
+// view; for a test on a host whose file systems tell them, until it is called with false.
+void ReadNoFlagsEvenWhereTheHostTellsThem(bool is_unread = true);
 
 // Refuses a file that is marked read-only.
 void EraseFile(const Path& path);

@@ -20,7 +20,8 @@ void LookForSystemSoundFontsIn(std::vector<std::string> places);
 void ReserveFilesOfSettings();
 
 // The file that a FERNOKS_ setting names, buffered. After a failed write, which ends the program, it takes
-// nothing more, so that the exit procedures can do their work; the earlier file of its name then stays.
+// nothing more, so that the exit procedures can do their work; `Finish` then keeps it up to its last whole
+// piece, and only where no piece reached it whole does the earlier file of its name stay.
 class SettingFile {
  public:
   explicit SettingFile(std::string_view setting);

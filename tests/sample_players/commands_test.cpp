@@ -1,4 +1,6 @@
 // The sample players' command lines, messages and file commands.
+#include <sys/stat.h>
+
 #include "tests/support/player_test.h"
 #include "tests/support/voc_fixtures.h"
 #include "tests/support/wav_fixtures.h"
@@ -99,6 +101,28 @@ TEST_F(SamplePlayers, KeepAFileThatCouldNotBeMoved) {
   EXPECT_THAT(Files(Outside("tmp")), IsEmpty());
   EXPECT_EQ(Run({"tolvan"}, {.input = "x"}).exit_code, 100);
   EXPECT_THAT(Files(), ElementsAre("a.voc"));
+}
+
+// A FIFO in the destination would keep the player waiting for a reader, and a move would lose the file to it.
+TEST_F(SamplePlayers, RefuseAFifoInTheDestinationAtOnce) {
+  const struct {
+    const char* player;
+    const char* key;
+    const char* file;
+    ByteBuffer content;
+  } cases[] = {{"welmar", "c", "a.wav", kWav}, {"tolvan", "m", "a.voc", kVoc}};
+  for (const auto& [player, key, file, content] : cases) {
+    Clear();
+    Put(file, content);
+    std::filesystem::remove(Outside("tmp/" + std::string(file)));
+    ASSERT_EQ(mkfifo(Outside("tmp/" + std::string(file)).c_str(), 0666), 0);
+    const Outcome run = Run({player}, {.input = key});
+    EXPECT_EQ(run.signal, 0) << player;
+    EXPECT_EQ(run.exit_code, 0) << player;
+    EXPECT_THAT(run.out, HasSubstr("Nicht kopiert: Das Ziel ist keine gewöhnliche Datei")) << player;
+    EXPECT_EQ(Get(file), content) << player;
+    EXPECT_TRUE(std::filesystem::is_fifo(Outside("tmp/" + std::string(file)))) << player;
+  }
 }
 
 // The recording would replace what the key put there, and the file would be nowhere.

@@ -2,17 +2,21 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <regex>
+#include <set>
 
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/directory_search.h"
@@ -20,6 +24,7 @@
 #include "platform/dos/memory.h"
 #include "platform/dos/names.h"
 #include "platform/dos/runtime.h"
+#include "platform/dos/text.h"
 #include "tests/support/program_test.h"
 #include "tests/support/traced_calls.h"
 
@@ -298,33 +303,129 @@ TEST_F(DosFiles, ADraftIsBornNoWiderThanItsTargetAndIsOnTheDiskBeforeItsRename) 
   }
 }
 
+// The folder's opening after the rename fails as the host makes it: a folder that the writer may not read
+// is a drop box, which takes the file unflushed; any other failure is the write's, though the new file
+// stands.
+TEST_F(DosFiles, AFolderThatCannotBeOpenedToBeFlushedFailsTheWriteUnlessItMayNotBeRead) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string log = Outside("calls");
+  const auto write = [&](const Words& inject) {
+    Put("out", AsBytes("earlier"));
+    Words command = {"strace", "-f", "-o", log, "-e", "trace=openat"};
+    command.insert(command.end(), inject.begin(), inject.end());
+    command.insert(command.end(), {DRAFT_WRITER, "out"});
+    return Run(command, {.input = "go\ngo\n", .environment = {kNoLeakCheck}});
+  };
+  ASSERT_EQ(write({}).exit_code, 0);
+  // The folder's opening for its flush is the last that the writer makes.
+  const auto calls = TracedCalls(log);
+  ASSERT_TRUE(calls);
+  const auto opens =
+      std::ranges::count_if(*calls, [](const std::string& call) { return call.starts_with("openat("); });
+  ASSERT_THAT(calls->back(), HasSubstr("O_DIRECTORY"));
+  const struct {
+    const char* error;
+    int exit_code;
+    const char* says;
+  } cases[] = {{"EIO", 1, "rename failed: Input/output error"},
+               {"ENOMEM", 1, "rename failed: Cannot allocate memory"},
+               {"EACCES", 0, "renamed"}};
+  for (const auto& [error, exit_code, says] : cases) {
+    const Outcome outcome =
+        write({"-e", "inject=openat:error=" + std::string(error) + ":when=" + std::to_string(opens)});
+    EXPECT_EQ(outcome.exit_code, exit_code) << error;
+    EXPECT_THAT(outcome.out, HasSubstr(says)) << error;
+    EXPECT_EQ(AsText(Get("out")), "written whole\n") << error;
+    EXPECT_THAT(Files(), ElementsAre("out")) << error;
+  }
+}
+
 // Another user, by number, with those groups; the first is the user's own.
 struct Writer {
   uid_t user;
   std::vector<gid_t> groups;
-  // The superuser of a user namespace of its own, as in a container, which holds no other user.
-  bool is_in_container = false;
+  // The IDs that the user namespace of its own holds, whose superuser it is, as in a container: 1, this
+  // process's own user alone, as `unshare -r` makes it; more, from 100000 on, as a rootless container's map
+  // does. None outside a container.
+  unsigned container_ids = 0;
+  // Without the capability that lets the superuser replace another's file in a folder with the sticky bit.
+  bool lacks_fowner = false;
 };
 
 constexpr uid_t kRoot = 0;
+constexpr unsigned kContainerIds = 65536;
+constexpr unsigned kFirstContainerId = 100000;
 
-// A user namespace whose superuser is this process's own user alone, as `unshare -r` makes it.
-bool EnterContainer() {
-  const std::string user = std::to_string(geteuid());
-  const std::string group = std::to_string(getegid());
-  const auto put = [](const char* file, const std::string& text) {
-    const int entry = open(file, O_WRONLY | O_CLOEXEC);
-    const bool done = entry >= 0 && write(entry, text.data(), text.size()) == std::ssize(text);
-    if (entry >= 0) close(entry);
-    return done;
-  };
-  return unshare(CLONE_NEWUSER) == 0 && put("/proc/self/uid_map", "0 " + user + " 1") &&
-         put("/proc/self/setgroups", "deny") && put("/proc/self/gid_map", "0 " + group + " 1");
+bool PutInto(const std::string& file, const std::string& text) {
+  const int entry = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  const bool done = entry >= 0 && write(entry, text.data(), text.size()) == std::ssize(text);
+  if (entry >= 0) close(entry);
+  return done;
 }
 
-bool CanEnterContainer() {
+// A user namespace whose superuser is this process's own user alone.
+bool EnterOwnContainer() {
+  const std::string user = std::to_string(geteuid());
+  const std::string group = std::to_string(getegid());
+  return unshare(CLONE_NEWUSER) == 0 && PutInto("/proc/self/uid_map", "0 " + user + " 1") &&
+         PutInto("/proc/self/setgroups", "deny") && PutInto("/proc/self/gid_map", "0 " + group + " 1");
+}
+
+// A map of more than the writer's own ID takes the superuser of the namespace outside, and so a process
+// that stays there, to write it.
+bool EnterWideContainer(unsigned ids) {
+  int entered[2];
+  if (pipe2(entered, O_CLOEXEC) != 0) return false;
+  const pid_t container = getpid();
+  const pid_t helper = fork();
+  if (helper == 0) {
+    close(entered[1]);
+    char byte = 0;
+    const std::string map = Concat("0 ", kFirstContainerId, " ", ids);
+    const std::string proc = Concat("/proc/", container, "/");
+    _exit(read(entered[0], &byte, 1) == 1 && PutInto(proc + "uid_map", map) && PutInto(proc + "gid_map", map)
+              ? 0
+              : 1);
+  }
+  const bool is_entered = unshare(CLONE_NEWUSER) == 0;
+  if (is_entered) (void)!write(entered[1], "x", 1);
+  close(entered[0]);
+  close(entered[1]);
+  int status = 0;
+  return waitpid(helper, &status, 0) == helper && is_entered && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0 && setgroups(0, nullptr) == 0 && setresgid(0, 0, 0) == 0 &&
+         setresuid(0, 0, 0) == 0;
+}
+
+bool EnterContainer(unsigned ids) { return ids == 1 ? EnterOwnContainer() : EnterWideContainer(ids); }
+
+bool CanEnterContainer(unsigned ids) {
   const pid_t child = fork();
-  if (child == 0) _exit(EnterContainer() ? 0 : 1);
+  if (child == 0) _exit(EnterContainer(ids) ? 0 : 1);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DropCapability(int capability) {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets = {};
+  constexpr int kBitsInASet = 32;
+  if (syscall(SYS_capget, &header, sets.data()) != 0) return false;
+  const uint32_t bit = 1U << (capability % kBitsInASet);
+  sets[capability / kBitsInASet].effective &= ~bit;
+  sets[capability / kBitsInASet].permitted &= ~bit;
+  return syscall(SYS_capset, &header, sets.data()) == 0;
+}
+
+// A process whose view of the mounts is its own, and whose mounts never reach the host's. Where / is no
+// mount point, as in a plain chroot, its mounts cannot be made private.
+bool EnterPrivateMounts() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool CanEnterPrivateMounts() {
+  const pid_t child = fork();
+  if (child == 0) _exit(EnterPrivateMounts() ? 0 : 1);
   int status = 0;
   return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -337,12 +438,12 @@ std::optional<std::string> FailureAs(const Writer& writer, const std::function<v
   if (child == 0) {
     close(cause[0]);
     const gid_t group = writer.groups.empty() ? writer.user : writer.groups.front();
-    if (writer.is_in_container ? !EnterContainer()
-                               : setgroups(writer.groups.size(), writer.groups.data()) != 0 ||
-                                     setresgid(group, group, group) != 0 ||
-                                     setresuid(writer.user, writer.user, writer.user) != 0) {
-      _exit(2);
-    }
+    const bool is_writer = writer.container_ids > 0
+                               ? EnterContainer(writer.container_ids)
+                               : setgroups(writer.groups.size(), writer.groups.data()) == 0 &&
+                                     setresgid(group, group, group) == 0 &&
+                                     setresuid(writer.user, writer.user, writer.user) == 0;
+    if (!is_writer || (writer.lacks_fowner && !DropCapability(CAP_FOWNER))) _exit(2);
     const auto failure = FailureOf(action);
     if (failure) (void)!write(cause[1], failure->data(), failure->size());
     _exit(failure ? 1 : 0);
@@ -379,8 +480,8 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 const std::string kAccessAcl = "system.posix_acl_access";
 
 // Each step as far as the writer may: a member of the file's group keeps it readable to the group, and an
-// ACL entry for a third user. What names other rights, a file capability and the superuser's attributes,
-// never goes over; nor a setuid or setgid bit whose owner or group has changed.
+// ACL entry for a third user. What names other rights, a file capability, any other security attribute and
+// the superuser's attributes, never goes over; nor a setuid or setgid bit whose owner or group has changed.
 TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
   if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can hand files to other users";
   constexpr uid_t kTaker = 1236;
@@ -415,6 +516,7 @@ TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
     ASSERT_EQ(setxattr("shared/take", "user.take", "3", 1, 0), 0);
     ASSERT_EQ(setxattr("shared/take", "trusted.note", "x", 1, 0), 0);
     ASSERT_EQ(setxattr("shared/take", "security.capability", capability.data(), capability.size(), 0), 0);
+    ASSERT_EQ(setxattr("shared/take", "security.note", "x", 1, 0), 0);
 
     EXPECT_EQ(FailureAs(writer, [] { WriteOnto("shared/take"); }), std::nullopt) << line;
     struct stat status = {};
@@ -427,6 +529,7 @@ TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAclAndAttributes) {
     EXPECT_EQ(Attribute("shared/take", "user.take"), "3") << line;
     EXPECT_EQ(Attribute("shared/take", "trusted.note"), std::nullopt) << line;
     EXPECT_EQ(Attribute("shared/take", "security.capability"), std::nullopt) << line;
+    EXPECT_EQ(Attribute("shared/take", "security.note"), std::nullopt) << line;
   }
 }
 
@@ -477,11 +580,15 @@ class Flags {
 
 // Refused as a read-only file is, before a draft is made, with the cause: what no rename may replace, and
 // another user's file in a folder with the sticky bit, which only the file's owner, the folder's, or the
-// superuser may replace; in a container only the owners it holds. A link that a copy replaces is an entry of
-// its folder as a file is, and a draft in an append-only folder could never be removed again.
+// superuser may replace, as long as it has CAP_FOWNER; in a container only the owners it holds, and never one
+// that shows as the overflow ID. A link that a copy replaces is an entry of its folder as a file is, and a
+// draft in an append-only folder could never be removed again, nor one that went to another's owner.
 TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
   if (geteuid() != kRoot) GTEST_SKIP() << "Only the superuser can act as other users and set these flags";
-  constexpr Writer kContainer = {kRoot, {}, true};
+  constexpr Writer kContainer = {kRoot, {}, 1};
+  constexpr Writer kWideContainer = {kRoot, {}, kContainerIds};
+  constexpr const char* kUnwritable = "Datei ist unveränderlich, oder an sie darf nur angehängt werden";
+  constexpr const char* kNothingRemoved = "Aus dem Verzeichnis darf nichts entfernt werden";
   const struct {
     Writer writer;
     const char* folder_owner;
@@ -492,6 +599,10 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     mode_t folder_mode = 01777;
     // With another file mounted on it, as a container is given one.
     bool is_mount_point = false;
+    // As on a FUSE view, where neither statx nor FS_IOC_GETFLAGS tells the flags.
+    bool are_flags_unread = false;
+    // The draft that an append-only folder keeps, made before the refusal.
+    bool leaves_draft = false;
   } cases[] = {
       {{1234, {1234}}, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {{1235, {1235}}, "0", 0, 0, false, nullptr},
@@ -506,18 +617,44 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
       {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, true, "Das Verzeichnis ist unveränderlich"},
       {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733},
       {{kRoot, {}}, "0", 0, 0, false, "Auf der Datei ist ein Dateisystem eingehängt", 01777, true},
-      // Last, since a host without user namespaces skips them.
+      {{kRoot, {}, 0, true},
+       "1236",
+       0,
+       0,
+       false,
+       "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {{kRoot, {}, 0, true}, "0", 0, 0, false, nullptr},
+      {{kRoot, {}}, "0", FS_APPEND_FL, 0, false, kUnwritable, 01777, false, true},
+      {{kRoot, {}}, "0", FS_IMMUTABLE_FL, 0, false, kUnwritable, 01777, false, true},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, false, kNothingRemoved, 01777, false, true, true},
+      {{kRoot, {}}, "0", 0, FS_APPEND_FL, true, kNothingRemoved, 01777, false, true, true},
+      {{kRoot, {}}, "0", 0, FS_IMMUTABLE_FL, false, "Zugriff verweigert", 01777, false, true},
+      {{kRoot, {}}, "0", 0, 0, false, nullptr, 01777, false, true},
+      {{1235, {1235}}, "0", 0, 0, false, nullptr, 01733, false, true},
       {kContainer, "1236", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
       {kContainer, "0", 0, 0, false, nullptr},
+      {kWideContainer, "0", 0, 0, false, "In diesem Verzeichnis darf nur ihr Besitzer die Datei ersetzen"},
+      {kWideContainer, "100000", 0, 0, false, nullptr},
   };
+  // A host that lacks what a case needs passes over it; the others still count.
+  std::set<std::string> not_here;
   Put("given", AsBytes("given take"));
   for (const auto& [writer, folder_owner, file_flags, folder_flags, is_link, cause, folder_mode,
-                    is_mount_point] : cases) {
+                    is_mount_point, are_flags_unread, leaves_draft] : cases) {
     const std::string line =
-        std::to_string(writer.user) + (writer.is_in_container ? " in a container " : " ") + folder_owner +
-        " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) + (is_link ? " link" : "") +
-        " mode " + std::to_string(folder_mode) + (is_mount_point ? " mounted on" : "");
-    if (writer.is_in_container && !CanEnterContainer()) GTEST_SKIP() << "No user namespaces here";
+        std::to_string(writer.user) + (writer.lacks_fowner ? " without CAP_FOWNER" : "") +
+        (writer.container_ids > 0 ? Concat(" in a container of ", writer.container_ids, " ") : " ") +
+        folder_owner + " " + std::to_string(file_flags) + " " + std::to_string(folder_flags) +
+        (is_link ? " link" : "") + " mode " + std::to_string(folder_mode) +
+        (is_mount_point ? " mounted on" : "") + (are_flags_unread ? " flags unread" : "");
+    if (writer.container_ids > 0 && !CanEnterContainer(writer.container_ids)) {
+      not_here.insert("no user namespaces");
+      continue;
+    }
+    if (is_mount_point && !CanEnterPrivateMounts()) {
+      not_here.insert("no mount that a test can keep to itself, as where / is no mount point");
+      continue;
+    }
     fs::remove_all("sticky");
     fs::create_directory("sticky");
     ASSERT_EQ(chown("sticky", std::stoi(folder_owner), 0), 0);
@@ -534,11 +671,11 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     const Flags on_folder("sticky", folder_flags);
     if (!on_file.IsSet() || !on_folder.IsSet()) GTEST_SKIP() << "This file system keeps no such flags";
 
-    const auto failure = FailureAs(writer, [is_link, is_mount_point] {
+    const auto failure = FailureAs(writer, [is_link, is_mount_point, are_flags_unread] {
+      ReadNoFlagsEvenWhereTheHostTellsThem(are_flags_unread);
       // The mount lasts as long as the writer's own view of the mounts.
       if (is_mount_point &&
-          (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-           mount("given", "sticky/take", nullptr, MS_BIND, nullptr) != 0)) {
+          (!EnterPrivateMounts() || mount("given", "sticky/take", nullptr, MS_BIND, nullptr) != 0)) {
         _exit(2);
       }
       OutputFile output("sticky/take", is_link ? AtALink::Replace : AtALink::WriteBehind);
@@ -550,8 +687,15 @@ TEST_F(DosFiles, AFileThatNoRenameMayReplaceIsRefusedAtOnce) {
     if (!fs::is_symlink("sticky/take")) {
       EXPECT_EQ(AsText(Get("sticky/take")), cause ? "earlier take" : "new take") << line;
     }
-    EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+    if (leaves_draft) {
+      EXPECT_THAT(Files("sticky"), ElementsAre(testing::MatchesRegex(R"(\.fernoks-[0-9]+-0\.tmp)"), "take"))
+          << line;
+    } else {
+      EXPECT_THAT(Files("sticky"), ElementsAre("take")) << line;
+    }
   }
+  if (!not_here.empty())
+    GTEST_SKIP() << "Passed over the cases that need what is not here: " << testing::PrintToString(not_here);
 }
 
 // Where a link leads is read from the link's own folder, and a chain of links is followed to its end, which
@@ -597,6 +741,21 @@ TEST_F(DosFiles, AnOutputGoesBehindEveryLinkToTheFileAtItsEnd) {
   EXPECT_EQ(FailureAs({1235, {1235}}, [] { WriteOnto("open/planted"); }), std::nullopt);
   EXPECT_EQ(AsText(Get("mine/take")), "new take");
   ProtectLinksEvenWhereTheHostDoesNot(false);
+}
+
+// Where the flags cannot be read, a file is tried by opening it for writing, but never a FIFO: its reader
+// would see a writer come and go (POLLHUP).
+TEST_F(DosFiles, WhereTheFlagsAreUnreadAFifoIsNeverOpenedForWriting) {
+  ASSERT_EQ(mkfifo("pipe", 0666), 0);
+  const int reader = open("pipe", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ReadNoFlagsEvenWhereTheHostTellsThem();
+  const auto failure = FailureOf([] { EraseFile("pipe"); });
+  ReadNoFlagsEvenWhereTheHostTellsThem(false);
+  EXPECT_EQ(failure, std::nullopt);
+  pollfd events = {.fd = reader, .events = POLLIN};
+  EXPECT_EQ(poll(&events, 1, 0), 0);
+  close(reader);
 }
 
 // A pipe whose reading end this program holds would never give its bytes up; one whose writing end alone it

@@ -415,6 +415,46 @@ TEST_F(RecordingRule, ATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
   Run({"chattr", "-a", "kept.wav"});
 }
 
+// On a FUSE view neither statx nor FS_IOC_GETFLAGS tells a file's flags; an append-only or immutable take is
+// found all the same, and an append-only folder by a rename of the draft, which stays there, as every draft
+// would. The view is mounted for the player alone.
+TEST_F(RecordingRule, OnAFuseViewATakeThatNoRenameMayReplaceIsRefusedBeforeAnythingPlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only the superuser can set the flags";
+  if (Run({"bindfs", "--version"}).exit_code != 0) GTEST_SKIP() << "No bindfs here";
+  if (Run({"unshare", "-m", "true"}).exit_code != 0) GTEST_SKIP() << "No mount namespace here";
+  std::filesystem::create_directories("real/folder");
+  std::filesystem::create_directory("view");
+  for (const char* take : {"real/appended.wav", "real/unchanged.wav", "real/folder/take.wav"}) {
+    Put(take, kEarlierTake);
+  }
+  const std::pair<const char*, const char*> flags[] = {
+      {"+a", "real/appended.wav"}, {"+i", "real/unchanged.wav"}, {"+a", "real/folder"}};
+  for (const auto& [flag, file] : flags) {
+    if (Run({"chattr", flag, file}).exit_code != 0) GTEST_SKIP() << "This file system keeps no such flags";
+  }
+  const struct {
+    std::string take, cause;
+  } cases[] = {
+      {"appended.wav", "Datei ist unveränderlich, oder an sie darf nur angehängt werden"},
+      {"unchanged.wav", "Datei ist unveränderlich, oder an sie darf nur angehängt werden"},
+      {"folder/take.wav", "Aus dem Verzeichnis darf nichts entfernt werden"},
+  };
+  for (const auto& [take, cause] : cases) {
+    const Outcome outcome =
+        Run({"unshare", "-m", "sh", "-c",
+             "bindfs real view || exit 99; zirpon a; ended=$?; umount view; exit $ended"},
+            {.environment = {{"FERNOKS_AUDIO", "view/" + take}, {"FERNOKS_KEYS", "1=esc"}}});
+    if (outcome.exit_code == 99) GTEST_SKIP() << "No FUSE here: " << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 1) << take;
+    EXPECT_EQ(outcome.err, "FERNOKS_AUDIO=view/" + take + " ist nicht verwendbar: " + cause + ".\n") << take;
+    EXPECT_LE(std::ranges::count(outcome.out, '\n'), 1) << take;
+    EXPECT_EQ(Get("real/" + take), kEarlierTake) << take;
+  }
+  EXPECT_THAT(Files("real/folder"),
+              ElementsAre(testing::MatchesRegex(R"(\.fernoks-[0-9]+-0\.tmp)"), "take.wav"));
+  for (const auto& [flag, file] : flags) Run({"chattr", flag == std::string("+a") ? "-a" : "-i", file});
+}
+
 // As a FUSE view of a FAT disk does: a cut to the length that the take already has is refused.
 TEST_F(RecordingRule, ARefusedCutToTheTakesOwnLengthLosesNothing) {
   if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
@@ -440,24 +480,27 @@ TEST_F(RecordingRule, WhereTheRecordingFillsTheDiskOfTheTraceTooTheRecordingIsNa
       << outcome.err;
 }
 
-// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line.
+// Like the recording, a trace that a full disk cuts off is kept up to that point, and never with half a line:
+// within the first block that it writes, and after some have reached the file whole.
 TEST_F(RecordingRule, ATraceThatFillsTheDiskKeepsItsWholeLines) {
-  constexpr uint64_t kRoom = 20000;
-  Put("trace.txt", AsBytes("earlier trace\n"));
-  const Outcome outcome =
-      Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
-                            .file_size_limit = kRoom});
-  EXPECT_EQ(outcome.exit_code, 101);
-  EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt"));
-  const std::string trace = AsText(Get("trace.txt"));
-  EXPECT_GT(trace.size(), kRoom / 2);
-  EXPECT_LE(trace.size(), kRoom);
-  EXPECT_THAT(trace, EndsWith("\n"));
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << line;
+  for (const uint64_t room : {20000, 150000}) {
+    Put("trace.txt", AsBytes("earlier trace\n"));
+    const Outcome outcome =
+        Run({"glokar", "a"}, {.environment = {{"FERNOKS_TRACE", "trace.txt"}, {"FERNOKS_KEYS", "3600=esc"}},
+                              .file_size_limit = room});
+    EXPECT_EQ(outcome.exit_code, 101) << room;
+    EXPECT_THAT(outcome.err, HasSubstr("Laufzeitfehler 101 bei trace.txt")) << room;
+    const std::string trace = AsText(Get("trace.txt"));
+    EXPECT_GT(trace.size(), room / 2) << room;
+    EXPECT_LE(trace.size(), room) << room;
+    EXPECT_TRUE(trace.ends_with('\n'))
+        << room << ": " << trace.substr(trace.size() - std::min<size_t>(trace.size(), 20));
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ [0-9A-F]+ [0-9A-F]{2}"))) << room << ": " << line;
+    }
+    EXPECT_THAT(Scrap("."), IsEmpty()) << room;
   }
-  EXPECT_THAT(Scrap("."), IsEmpty());
 }
 
 }  // namespace

@@ -170,8 +170,13 @@ lock_build() {
 # claim_build_directory: makes build/, or ends with the line that gives it back where another user made it
 # (root, in an earlier `sudo ./run`) and we cannot write there.
 claim_build_directory() {
-  local build=$root/build unwritable owner user give_back
-  mkdir -p "$build"
+  local build=$root/build unwritable
+  [[ -d $build ]] || make_build_directory
+  if on_read_only_file_system "$build"; then
+    echo "Cannot write to $build, which is on a read-only file system. Clone the project where you can" \
+      "write, and run it there." >&2
+    exit 1
+  fi
   # Folders, and the locks and build logs that are written in place; another's file in our own folder is
   # replaced all the same.
   unwritable=$(find "$build" \( -type d -o -name '.*' \) ! -writable -print -quit 2>/dev/null)
@@ -180,19 +185,57 @@ claim_build_directory() {
     echo "Cannot write to $unwritable. Make build/ writable again with:" >&2
     echo "  chmod -R u+w $(printf %q "$build")" >&2
   else
-    owner=$(stat -c %U -- "$unwritable")
-    [[ $owner != UNKNOWN ]] || owner="user $(stat -c %u -- "$unwritable")"
-    user=$(id -un 2>/dev/null || id -u):$(id -gn 2>/dev/null || id -g)
-    give_back="chown -R $(printf %q "$user") $(printf %q "$build")"
-    if command -v sudo >/dev/null; then
-      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again with:" >&2
-      echo "  sudo $give_back" >&2
-    else
-      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again, as root, with:" >&2
-      echo "  $give_back" >&2
-    fi
+    say_give_back "Cannot write to $unwritable, which is $(owner_of "$unwritable")'s. Make build/ yours again" \
+      "$build"
   fi
   exit 1
+}
+
+# make_build_directory: makes build/, or ends with what keeps it from being made there and what to do.
+make_build_directory() {
+  local error
+  if error=$(LC_ALL=C mkdir -- "$root/build" 2>&1) || [[ -d $root/build ]]; then return 0; fi
+  local cannot="Cannot make build/ in $root" elsewhere="Clone the project where you can write"
+  if on_read_only_file_system "$root"; then
+    echo "$cannot, which is on a read-only file system. $elsewhere, and run it there." >&2
+  elif [[ $error != *"Permission denied" ]]; then
+    echo "$cannot: ${error##*: }." >&2
+  elif [[ $(stat -c %u -- "$root") == "$EUID" ]]; then
+    echo "$cannot, which is not writable. $elsewhere, or make that folder writable with:" >&2
+    echo "  chmod u+w $(printf %q "$root")" >&2
+  else
+    say_give_back "$cannot, which is $(owner_of "$root")'s. $elsewhere, or make the clone yours" "$root"
+  fi
+  exit 1
+}
+
+# say_give_back TEXT FOLDER: ends TEXT with the line that makes FOLDER and all in it ours.
+say_give_back() {
+  local user group give_back
+  # Where the system has no name for an id, id prints the number and fails.
+  user=$(id -un 2>/dev/null) || user=$(id -u)
+  group=$(id -gn 2>/dev/null) || group=$(id -g)
+  user+=:$group
+  give_back="chown -R $(printf %q "$user") $(printf %q "$2")"
+  if command -v sudo >/dev/null; then
+    echo "$1 with:" >&2
+    echo "  sudo $give_back" >&2
+  else
+    echo "$1, as root, with:" >&2
+    echo "  $give_back" >&2
+  fi
+}
+
+# owner_of FILE: the name of its owner, or "user 1234" where the system has none for it.
+owner_of() {
+  local owner
+  owner=$(stat -c %U -- "$1")
+  [[ $owner != UNKNOWN ]] || owner="user $(stat -c %u -- "$1")"
+  echo "$owner"
+}
+
+on_read_only_file_system() {
+  [[ ,$(findmnt --noheadings --output OPTIONS --target "$1" 2>/dev/null), == *,ro,* ]]
 }
 
 # configure PRESET [CMAKE_OPTION...]: a build directory that an earlier configure left half made, a plain

@@ -90,14 +90,16 @@ class SetupTest : public ProgramTest {
   }
 
   // Runs a script of bash lines after setup.sh, in which the host's package locks are out of reach, for a
-  // user whose language is German; where asked, as a user other than root (see GiveToUser).
-  Outcome Bash(const std::string& lines, bool as_user = false) const {
+  // user whose language is German; where asked, as a user other than root (see GiveToUser), and inside the
+  // command `around`, which runs the rest as its arguments.
+  Outcome Bash(const std::string& lines, bool as_user = false, const Words& around = {}) const {
     const std::string here = fs::current_path();
     Words command = {"bash", "-c", "set -euo pipefail; source scripts/setup.sh; package_locks=(); " + lines};
     if (as_user && geteuid() == 0) {
       const std::string id = std::to_string(kNobody);
       command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
     }
+    command.insert(command.begin(), around.begin(), around.end());
     return Run(command,
                {.environment = {
                     {"FAKE", here}, {"PATH", here + "/bin:" + getenv("PATH")}, {"LANG", "de_DE.UTF-8"}}});
@@ -297,6 +299,59 @@ TEST_F(SetupTest, NamesABuildDirectoryThatIsNotTheUsers) {
     const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
     ASSERT_EQ(Bash(offered).exit_code, 0) << offered;
     EXPECT_EQ(Bash(row.command, true).exit_code, 0) << row.command << "\n" << outcome.err;
+  }
+}
+
+// A clone where build/ cannot be made is named with what to do, and the line offered, typed, lets the run
+// build.
+TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give a folder to another user.";
+  const std::string here = fs::current_path();
+  const std::string user = std::string(getpwuid(kNobody)->pw_name) + ":" + getgrgid(kNobody)->gr_name;
+  const std::string cannot = "Cannot make build/ in " + here + ", which is ";
+  const std::string elsewhere = "Clone the project where you can write";
+  // A read-only view of this folder, as a read-only mount gives.
+  const Words read_only = {"unshare",
+                           "--mount",
+                           "--propagation",
+                           "private",
+                           "sh",
+                           "-c",
+                           "mount --bind . . && mount -o remount,bind,ro . && cd . && exec \"$@\"",
+                           "sh"};
+  const struct {
+    std::string make;
+    Words around;
+    std::string says;
+  } cases[] = {
+      {"chown root .",
+       {},
+       cannot + "root's. " + elsewhere + ", or make the clone yours with:\n  sudo chown -R " + user + " " +
+           here + "\n"},
+      {"chmod a-w .",
+       {},
+       cannot + "not writable. " + elsewhere + ", or make that folder writable with:\n  chmod u+w " + here +
+           "\n"},
+      {"", read_only, cannot + "on a read-only file system. " + elsewhere + ", and run it there.\n"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    PutProject();
+    GiveToUser();
+    if (!row.make.empty()) Run({"sh", "-c", row.make});
+    const Outcome outcome = Bash("build hello", true, row.around);
+    if (!row.around.empty() && outcome.err.find("unshare") != std::string::npos) {
+      GTEST_SKIP() << "This machine gives no mount namespace: " << outcome.err;
+    }
+    EXPECT_EQ(outcome.exit_code, 1) << row.says;
+    EXPECT_EQ(outcome.err, row.says);
+    EXPECT_FALSE(fs::exists("build")) << row.says;
+    if (row.around.empty()) {
+      const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
+      ASSERT_EQ(Bash(offered, offered.starts_with("chmod")).exit_code, 0) << offered;
+      EXPECT_EQ(Bash("build hello", true).exit_code, 0) << offered;
+      EXPECT_TRUE(fs::exists("build/hello")) << offered;
+    }
   }
 }
 

@@ -5,10 +5,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Not in the release preset, so that a build/ made by a plain `cmake -B build` keeps working.
 export CMAKE_GENERATOR=Ninja
 
-# make is for a plain `cmake -B build`, which chooses Unix Makefiles.
-build_packages=(g++ cmake make ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev
-  timgm6mb-soundfont)
-test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs)
+# With the build program of build/, which is added below. The tests configure with Ninja, whatever build/ uses.
+build_packages=(g++ cmake pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont)
+test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs ninja-build)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
 is_provided() {
@@ -53,7 +52,9 @@ require() {
 missing_packages() {
   local package
   missing=()
-  for package; do is_installed "$package" || missing+=("$package"); done
+  for package; do
+    [[ " ${missing[*]} " == *" $package "* ]] || is_installed "$package" || missing+=("$package")
+  done
   ((${#missing[@]}))
 }
 
@@ -244,8 +245,13 @@ configure() {
   local directory=$root/build
   [[ $1 == release ]] || directory=$root/build/$1
   local fresh=()
-  [[ -f $directory/CMakeCache.txt && ! -f $directory/cmake_install.cmake ]] && fresh=(--fresh)
+  [[ ! -f $directory/CMakeCache.txt ]] || is_configured "$directory" || fresh=(--fresh)
   (cd "$root" && quietly cmake --preset "$1" "${fresh[@]}" "${@:2}")
+}
+
+# is_configured DIRECTORY: a configure ran there to its end, so its cache names the build program for good.
+is_configured() {
+  [[ -f $1/CMakeCache.txt && -f $1/cmake_install.cmake ]]
 }
 
 # build TARGET...: brings those optimised programs up to date; the target "programs" stands for all 43.
@@ -258,3 +264,12 @@ build() (
   fi
   quietly cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
 )
+
+# The release preset leaves the generator to CMAKE_GENERATOR, Ninja, so that a build/ made by a plain `cmake -B
+# build` keeps the one that it chose, Unix Makefiles.
+if is_configured "$root/build" &&
+  grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$root/build/CMakeCache.txt"; then
+  build_packages+=(make)
+else
+  build_packages+=(ninja-build)
+fi

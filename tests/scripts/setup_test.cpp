@@ -253,20 +253,63 @@ TEST_F(SetupTest, ASecondInstallOfTheTreeWaitsForTheFirst) {
   EXPECT_EQ(Calls(), "");
 }
 
-// A first configure cut short during its generate step leaves build/ without build.ninja; the next ./run or
-// ./run-tests configures again.
+// The ways in which a build/ is made: by set-up, by a plain `cmake -B build` (Unix Makefiles), and by one
+// that found no make, which leaves a cache that names a build program and no build files.
+constexpr std::string_view kByPreset = "configure release >/dev/null";
+constexpr std::string_view kByPlainCmake = "env -u CMAKE_GENERATOR cmake -B build >/dev/null";
+constexpr std::string_view kByPlainCmakeWithoutMake =
+    "! env -u CMAKE_GENERATOR PATH=$PWD/nowhere \"$(command -v cmake)\" -B build >/dev/null 2>&1 &&\n"
+    "grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' build/CMakeCache.txt";
+
+// A first configure cut short, during its generate step or for want of a build program, leaves build/
+// without build files; the next ./run or ./run-tests configures again.
 TEST_F(SetupTest, RepairsAConfigureCutShort) {
   // ./run-tests runs a set-up of its own, which finds everything installed and no package lock to wait for.
-  for (const std::string command :
-       {"build hello",
-        "touch \"${build_packages[@]/#/installed/}\" \"${test_packages[@]/#/installed/}\"; ./run-tests"}) {
+  const std::string run_tests =
+      "touch \"${build_packages[@]/#/installed/}\" \"${test_packages[@]/#/installed/}\"; ./run-tests";
+  const struct {
+    std::string_view make;
+    std::string cut_short, command;
+  } cases[] = {
+      {kByPreset, "rm build/build.ninja", "build hello"},
+      {kByPreset, "rm build/build.ninja", run_tests},
+      {kByPlainCmakeWithoutMake, "", "build hello"},
+      {kByPlainCmakeWithoutMake, "", run_tests},
+  };
+  for (const auto& row : cases) {
     Prepare();
     PutProject();
-    ASSERT_EQ(Bash("configure release").exit_code, 0);
-    fs::remove("build/build.ninja");
-    const Outcome outcome = Bash(command);
-    EXPECT_EQ(outcome.exit_code, 0) << command << "\n" << outcome.err;
-    EXPECT_TRUE(fs::exists("build/hello")) << command;
+    ASSERT_EQ(Bash(std::string(row.make)).exit_code, 0) << row.make;
+    if (!row.cut_short.empty()) {
+      ASSERT_EQ(Bash(row.cut_short).exit_code, 0);
+    }
+    const Outcome outcome = Bash(row.command);
+    EXPECT_EQ(outcome.exit_code, 0) << row.make << "; " << row.command << "\n" << outcome.err;
+    EXPECT_TRUE(fs::exists("build/hello")) << row.make << "; " << row.command;
+  }
+}
+
+// Set-up asks for the build program of the build/ in hand: make for a plain `cmake -B build`, else Ninja,
+// which set-up configures with, also where such a build/ found no make and is configured afresh.
+TEST_F(SetupTest, AsksForTheBuildProgramThatBuildUses) {
+  const struct {
+    std::string_view make;
+    std::string asks;
+  } cases[] = {
+      {"", "ninja-build"},
+      {kByPreset, "ninja-build"},
+      {kByPlainCmake, "make"},
+      {kByPlainCmakeWithoutMake, "ninja-build"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    PutProject();
+    const Outcome outcome =
+        Bash(std::string(row.make) +
+             "\ntouch \"${build_packages[@]/#/installed/}\"; rm -f installed/make installed/ninja-build"
+             "\nsource scripts/setup.sh; require \"${build_packages[@]}\"");
+    EXPECT_EQ(outcome.exit_code, 0) << row.make << "\n" << outcome.err;
+    EXPECT_EQ(Calls(), "update\ninstall --yes --no-install-recommends " + row.asks + "\n") << row.make;
   }
 }
 

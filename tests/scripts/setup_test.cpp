@@ -15,7 +15,8 @@ namespace {
 // Packages count as installed once a file of their name is in installed/. The apt-get logs each call, marked
 // where it holds the tree's install lock (which a service that a package starts would keep), and does what
 // the files in apt/ say: "lists-locked" fails this many updates on the lists' lock, and "update" and
-// "install" hold the output and exit code of a call that fails. Like apt, it speaks the user's language
+// "install" hold the output and exit code of a call that fails, or of an install that ends with 0 having
+// installed nothing. Like apt, it speaks the user's language
 // unless told otherwise.
 constexpr std::string_view kFakeDpkgQuery = R"(#!/bin/sh
 for package; do :; done
@@ -23,7 +24,11 @@ if [ -e "$FAKE/installed/$package" ]; then echo installed; else echo not-install
 )";
 
 constexpr std::string_view kFakeAptGet = R"sh(#!/bin/bash
-while [[ $1 == -o ]]; do shift 2; done
+while [[ $1 == -o ]]; do
+  # apt's progress, where asked for.
+  [[ $2 != APT::Status-Fd=* ]] || echo "pmstatus:sox:50.0000:Unpacking sox (amd64)" >&"${2#*=}"
+  shift 2
+done
 holding=
 for open_file in /proc/$$/fd/*; do
   [[ $(readlink "$open_file") == */build/.install-lock ]] && holding=" (holding the install lock)"
@@ -40,6 +45,17 @@ if [[ $1 == update && -s $FAKE/apt/lists-locked ]]; then
     exit 100; }
 fi
 if [[ -e $FAKE/apt/$1 ]]; then say <"$FAKE/apt/$1"; exit "$(<"$FAKE/apt/$1-code")"; fi
+# "interrupted" holds what the install does on Ctrl+C: die of it, or "finish" its step first.
+if [[ $1 == install && -e $FAKE/apt/interrupted ]]; then
+  # A bash whose foreground program ends well as Ctrl+C comes takes it as handled, so it dies by a trap too.
+  if [[ $(<"$FAKE/apt/interrupted") == die ]]; then
+    trap 'trap - INT && kill -INT $$' INT
+  else
+    trap 'echo finished >"$FAKE/apt/interrupted"' INT
+  fi
+  touch "$FAKE/apt/started"
+  until [[ $(<"$FAKE/apt/interrupted") == finished ]]; do sleep 0.01; done
+fi
 [[ $1 == install ]] && for package in "${@:2}"; do [[ $package == -* ]] || touch "$FAKE/installed/$package"; done
 exit 0
 )sh";
@@ -235,6 +251,64 @@ TEST_F(SetupTest, NamesWhatFailed) {
     const Outcome outcome = Bash("require cmake sox");
     EXPECT_EQ(outcome.exit_code, 1) << row.says;
     EXPECT_EQ(outcome.err, "Installing cmake sox\n" + row.says);
+  }
+}
+
+// An apt-get cut short may end with 0; the packages are looked for again, so that set-up ends there.
+TEST_F(SetupTest, FindsThePackagesThatAnInstallLeftOut) {
+  Fail("install", "Unpacking cmake (3.25.1-1) ...\n", 0);
+  const Outcome outcome = Bash("require cmake sox; echo went on");
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "Installing cmake sox\nUnpacking cmake (3.25.1-1) ...\n"
+            "Could not install cmake sox: apt-get ended without an error, but did not install them.\n");
+}
+
+// Ctrl+C during an install says at once that apt-get finishes its step, and once it has, what it left; then
+// set-up ends by the signal.
+TEST_F(SetupTest, SaysWhatACtrlCDuringTheInstallDoes) {
+  const std::string stopping =
+      "Installing cmake sox\nStopping once apt-get has finished the step that it is in.\n";
+  const struct {
+    std::string apt_does, says;
+  } cases[] = {
+      {"finish", stopping + "Stopped, with everything installed: cmake sox.\n"},
+      {"die", stopping + "Stopped. Not installed yet: cmake sox (the next run installs what is missing).\n"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    Put("apt/interrupted", AsBytes(row.apt_does));
+    // With job control, the set-up runs in a process group of its own, as at a terminal, where Ctrl+C
+    // signals the whole group.
+    const Outcome outcome = Bash(R"(
+      set -m
+      (require cmake sox; echo went on) 2>said &
+      until [[ -e apt/started ]]; do sleep 0.01; done
+      kill -INT -$!
+      wait $! || echo "ended with $?"
+      cat said)");
+    EXPECT_EQ(outcome.out, "ended with 130\n" + row.says) << row.apt_does;
+  }
+}
+
+// Progress is shown where standard error is a terminal alone, on one line that the next overwrites and the
+// end clears: apt's own, and the count of steps that the build has done.
+TEST_F(SetupTest, ShowsHowFarItIsOnATerminalOnly) {
+  const Words terminal = {"bash", "-c", "exec script --quiet --return --command \"${*@Q}\" /dev/null",
+                          "bash"};
+  for (const bool on_terminal : {false, true}) {
+    Prepare();
+    PutProject();
+    const Outcome outcome = Bash("require sox && build hello", false, on_terminal ? terminal : Words{});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::string shown = outcome.out + outcome.err;
+    if (on_terminal) {
+      EXPECT_THAT(shown, testing::HasSubstr("\r\x1b[K50% Unpacking sox (amd64)\r\x1b[K"));
+      EXPECT_THAT(shown, testing::ContainsRegex("\r\x1b\\[KBuilding: 1 of 1 steps done\r\x1b\\[K"));
+    } else {
+      EXPECT_EQ(outcome.err, "Installing sox\nBuilding; the first time takes a moment.\n");
+    }
   }
 }
 

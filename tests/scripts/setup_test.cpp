@@ -419,6 +419,19 @@ TEST_F(SetupTest, NamesABuildDirectoryThatIsNotTheUsers) {
   }
 }
 
+// A user that the system has no name for, as in a container, is given back a folder by the numbers.
+TEST_F(SetupTest, GivesBackAFolderToAUserWithoutAName) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as a user without a name.";
+  if (getpwuid(4321) != nullptr || getgrgid(4321) != nullptr) GTEST_SKIP() << "Id 4321 has a name here.";
+  for (const auto& path : {fs::path(Outside("")).parent_path(), fs::path("."), fs::path("bin/sudo")}) {
+    fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  }
+  const Outcome outcome = Bash(
+      "setpriv --reuid=4321 --regid=4321 --clear-groups bash -c "
+      "'source scripts/setup.sh && say_give_back \"Cannot write to the folder\" /some/folder'");
+  EXPECT_EQ(outcome.err, "Cannot write to the folder with:\n  sudo chown -R 4321:4321 /some/folder\n");
+}
+
 // A clone where build/ cannot be made is named with what to do, and the line offered, typed, lets the run
 // build.
 TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
@@ -457,8 +470,9 @@ TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
     GiveToUser();
     if (!row.make.empty()) Run({"sh", "-c", row.make});
     const Outcome outcome = Bash("build hello", true, row.around);
-    if (!row.around.empty() && outcome.err.find("unshare") != std::string::npos) {
-      GTEST_SKIP() << "This machine gives no mount namespace: " << outcome.err;
+    // In a plain chroot, whose / is no mount point, the mounts cannot be made private.
+    if (!row.around.empty() && (outcome.err.starts_with("unshare:") || outcome.err.starts_with("mount:"))) {
+      GTEST_SKIP() << "No read-only view of a folder can be made here: " << outcome.err;
     }
     EXPECT_EQ(outcome.exit_code, 1) << row.says;
     EXPECT_EQ(outcome.err, row.says);

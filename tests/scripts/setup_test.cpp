@@ -463,6 +463,9 @@ TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
        cannot + "not writable. " + elsewhere + ", or make that folder writable with:\n  chmod u+w " + here +
            "\n"},
       {"", read_only, cannot + "on a read-only file system. " + elsewhere + ", and run it there.\n"},
+      {"mkdir build && chown nobody build", read_only,
+       "Cannot write to " + here + "/build, which is on a read-only file system. " + elsewhere +
+           ", and run it there.\n"},
   };
   for (const auto& row : cases) {
     Prepare();
@@ -476,7 +479,7 @@ TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
     }
     EXPECT_EQ(outcome.exit_code, 1) << row.says;
     EXPECT_EQ(outcome.err, row.says);
-    EXPECT_FALSE(fs::exists("build")) << row.says;
+    EXPECT_EQ(fs::exists("build"), row.make.starts_with("mkdir")) << row.says;
     if (row.around.empty()) {
       const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
       ASSERT_EQ(Bash(offered, offered.starts_with("chmod")).exit_code, 0) << offered;

@@ -5,10 +5,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Not in the release preset, so that a build/ made by a plain `cmake -B build` keeps working.
 export CMAKE_GENERATOR=Ninja
 
-# make is for a plain `cmake -B build`, which chooses Unix Makefiles.
-build_packages=(g++ cmake make ninja-build pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev
-  timgm6mb-soundfont)
-test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs)
+# With the build program of build/, which is added below. The tests configure with Ninja, whatever build/ uses.
+build_packages=(g++ cmake pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont)
+test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs ninja-build)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
 is_provided() {
@@ -53,21 +52,38 @@ require() {
 missing_packages() {
   local package
   missing=()
-  for package; do is_installed "$package" || missing+=("$package"); done
+  for package; do
+    [[ " ${missing[*]} " == *" $package "* ]] || is_installed "$package" || missing+=("$package")
+  done
   ((${#missing[@]}))
 }
 
 install_packages() {
-  echo "Installing ${missing[*]}" >&2
+  local wanted=("${missing[@]}") lists status=0
+  echo "Installing ${wanted[*]}" >&2
   # A sudo that asks for a password asks here, on the terminal; its answer is then kept for apt-get.
   if ((EUID != 0)) && ! sudo true; then
-    echo "Could not install ${missing[*]}: sudo did not let us act as root." >&2
+    echo "Could not install ${wanted[*]}: sudo did not let us act as root." >&2
     exit 1
   fi
-  local lists
-  apt_get update || { echo "$apt_output" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
+  # apt-get finishes the step that it is in before it heeds Ctrl+C, and set-up stops after it.
+  interrupted=
+  trap 'interrupted=yes' INT
+  apt_get update || status=$?
+  end_if_interrupted
+  ((status == 0)) || { echo "$apt_output" >&2 && echo "Could not read the package lists." >&2 && exit 1; }
   lists=$apt_output
-  apt_get install --yes --no-install-recommends "${missing[@]}" && return 0
+  apt_get install --yes --no-install-recommends "${wanted[@]}" || status=$?
+  end_if_interrupted
+  trap - INT
+  if ((status == 0)); then
+    # An apt-get that a signal cut short may still end with 0.
+    missing_packages "${wanted[@]}" || return 0
+    echo "$apt_output" >&2
+    echo "Could not install ${missing[*]}: apt-get ended without an error, but did not install them." >&2
+    exit 1
+  fi
+  missing=("${wanted[@]}")
   local failed count
   if failed=$(grep '^E: Failed to fetch' <<<"$apt_output"); then
     # A line a package, and each gives the same reason when the mirror cannot be reached.
@@ -87,29 +103,100 @@ install_packages() {
   exit 1
 }
 
+# end_if_interrupted: after a Ctrl+C during the install of "wanted", says what it left, and ends by the signal.
+end_if_interrupted() {
+  [[ -n $interrupted ]] || return 0
+  trap - INT
+  if missing_packages "${wanted[@]}"; then
+    echo "Stopped. Not installed yet: ${missing[*]} (the next run installs what is missing)." >&2
+  else
+    echo "Stopped, with everything installed: ${wanted[*]}." >&2
+  fi
+  kill -INT $BASHPID
+}
+
 # apt_get ARGUMENT...: runs apt-get as root, its output into "apt_output". While another program holds one of
 # the package manager's locks, it waits for that program, for ten minutes at most: apt-get itself waits only
 # for dpkg's lock, and fails at once on the package lists' lock and on the downloads'.
 apt_get() {
-  local as_root=() deadline=$((SECONDS + package_lock_wait)) timeout
+  local as_root=() deadline=$((SECONDS + package_lock_wait)) timeout status_fd=()
   ((EUID == 0)) || as_root=(sudo)
+  # apt's progress, "pmstatus:sox:42.8571:Unpacking sox (amd64)", on its standard error beside its warnings.
+  [[ ! -t 2 ]] || status_fd=(-o APT::Status-Fd=2)
   while :; do
     while package_manager_is_busy; do
       ((SECONDS < deadline)) || give_up_waiting
       say_waiting
       sleep 1
+      [[ -z ${interrupted:-} ]] || return 1
     done
     timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))
     # A sudo that asks for a password asks on the terminal, past the captured output. apt's lines are read
-    # here, so they are in English. A service that a package starts must not keep the install lock.
-    apt_output=$("${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
-      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>&1 </dev/null 8>&-) && return 0
-    [[ $apt_output =~ $apt_held_lock ]] || return 1
+    # here, so they are in English. A service that a package starts must not keep the install lock. The
+    # subshell outlives a Ctrl+C, so that apt-get's output is kept.
+    apt_output=$(
+      trap : INT
+      { "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$timeout" \
+        "${status_fd[@]}" "$@" 2>&1 >&3 3>&- </dev/null 8>&- | follow_apt; } 3>&1
+    ) && return 0
+    [[ -z ${interrupted:-} && $apt_output =~ $apt_held_lock ]] || return 1
     held_lock=${BASH_REMATCH[1]} holder=${BASH_REMATCH[3]:-another program}
     ((SECONDS < deadline)) || give_up_waiting
     say_waiting
     sleep 1
   done
+}
+
+stopping="Stopping once apt-get has finished the step that it is in."
+
+# follow_apt: passes apt-get's lines through, but shows its progress on the terminal, and says at once what
+# a Ctrl+C does.
+follow_apt() {
+  local line fields said=
+  trap '[[ -n $said ]] || { end_progress && echo "$stopping" >&2 && said=yes; }' INT
+  while IFS= read -r line || [[ -n $line ]]; do
+    case $line in
+      dlstatus:* | pmstatus:*)
+        IFS=: read -r _ _ fields <<<"$line"
+        show_progress "${fields%%[.:]*}% ${fields#*:}"
+        ;;
+      *) printf '%s\n' "$line" ;;
+    esac
+  done
+  end_progress
+}
+
+# follow_build: passes a build's lines through, and shows on the terminal how many of its steps are done, as
+# Ninja counts them ("[12/340] Building ...") or make ("[ 40%] Building ...").
+follow_build() {
+  local line
+  while IFS= read -r line || [[ -n $line ]]; do
+    printf '%s\n' "$line"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      show_progress "Building: ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]} steps done"
+    elif [[ $line =~ ^\[\ *([0-9]+%)\] ]]; then
+      show_progress "Building: ${BASH_REMATCH[1]} done"
+    fi
+  done
+  end_progress
+}
+
+# show_progress TEXT: puts TEXT on the terminal's last line in place of the one before. Only a terminal is
+# given progress, which would flood a log.
+show_progress() {
+  if [[ -z ${columns:-} ]]; then
+    columns=$(stty size <&2 2>/dev/null) || true
+    columns=${columns#* }
+    # A terminal that does not know its size says 0.
+    [[ $columns =~ ^[0-9]+$ ]] && ((columns > 1)) || columns=80
+  fi
+  printf '\r\e[K%s' "${1:0:columns-1}" >&2
+  progress_shown=yes
+}
+
+end_progress() {
+  [[ -z ${progress_shown:-} ]] || printf '\r\e[K' >&2
+  progress_shown=
 }
 
 # How long apt_get waits for another program's lock, in seconds.
@@ -170,8 +257,13 @@ lock_build() {
 # claim_build_directory: makes build/, or ends with the line that gives it back where another user made it
 # (root, in an earlier `sudo ./run`) and we cannot write there.
 claim_build_directory() {
-  local build=$root/build unwritable owner user give_back
-  mkdir -p "$build"
+  local build=$root/build unwritable
+  [[ -d $build ]] || make_build_directory
+  if on_read_only_file_system "$build"; then
+    echo "Cannot write to $build, which is on a read-only file system. Clone the project where you can" \
+      "write, and run it there." >&2
+    exit 1
+  fi
   # Folders, and the locks and build logs that are written in place; another's file in our own folder is
   # replaced all the same.
   unwritable=$(find "$build" \( -type d -o -name '.*' \) ! -writable -print -quit 2>/dev/null)
@@ -180,19 +272,57 @@ claim_build_directory() {
     echo "Cannot write to $unwritable. Make build/ writable again with:" >&2
     echo "  chmod -R u+w $(printf %q "$build")" >&2
   else
-    owner=$(stat -c %U -- "$unwritable")
-    [[ $owner != UNKNOWN ]] || owner="user $(stat -c %u -- "$unwritable")"
-    user=$(id -un 2>/dev/null || id -u):$(id -gn 2>/dev/null || id -g)
-    give_back="chown -R $(printf %q "$user") $(printf %q "$build")"
-    if command -v sudo >/dev/null; then
-      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again with:" >&2
-      echo "  sudo $give_back" >&2
-    else
-      echo "Cannot write to $unwritable, which is $owner's. Make build/ yours again, as root, with:" >&2
-      echo "  $give_back" >&2
-    fi
+    say_give_back "Cannot write to $unwritable, which is $(owner_of "$unwritable")'s. Make build/ yours again" \
+      "$build"
   fi
   exit 1
+}
+
+# make_build_directory: makes build/, or ends with what keeps it from being made there and what to do.
+make_build_directory() {
+  local error
+  if error=$(LC_ALL=C mkdir -- "$root/build" 2>&1) || [[ -d $root/build ]]; then return 0; fi
+  local cannot="Cannot make build/ in $root" elsewhere="Clone the project where you can write"
+  if on_read_only_file_system "$root"; then
+    echo "$cannot, which is on a read-only file system. $elsewhere, and run it there." >&2
+  elif [[ $error != *"Permission denied" ]]; then
+    echo "$cannot: ${error##*: }." >&2
+  elif [[ $(stat -c %u -- "$root") == "$EUID" ]]; then
+    echo "$cannot, which is not writable. $elsewhere, or make that folder writable with:" >&2
+    echo "  chmod u+w $(printf %q "$root")" >&2
+  else
+    say_give_back "$cannot, which is $(owner_of "$root")'s. $elsewhere, or make the clone yours" "$root"
+  fi
+  exit 1
+}
+
+# say_give_back TEXT FOLDER: ends TEXT with the line that makes FOLDER and all in it ours.
+say_give_back() {
+  local user group give_back
+  # Where the system has no name for an id, id prints the number and fails.
+  user=$(id -un 2>/dev/null) || user=$(id -u)
+  group=$(id -gn 2>/dev/null) || group=$(id -g)
+  user+=:$group
+  give_back="chown -R $(printf %q "$user") $(printf %q "$2")"
+  if command -v sudo >/dev/null; then
+    echo "$1 with:" >&2
+    echo "  sudo $give_back" >&2
+  else
+    echo "$1, as root, with:" >&2
+    echo "  $give_back" >&2
+  fi
+}
+
+# owner_of FILE: the name of its owner, or "user 1234" where the system has none for it.
+owner_of() {
+  local owner
+  owner=$(stat -c %U -- "$1")
+  [[ $owner != UNKNOWN ]] || owner="user $(stat -c %u -- "$1")"
+  echo "$owner"
+}
+
+on_read_only_file_system() {
+  [[ ,$(findmnt --noheadings --output OPTIONS --target "$1" 2>/dev/null), == *,ro,* ]]
 }
 
 # configure PRESET [CMAKE_OPTION...]: a build directory that an earlier configure left half made, a plain
@@ -201,8 +331,13 @@ configure() {
   local directory=$root/build
   [[ $1 == release ]] || directory=$root/build/$1
   local fresh=()
-  [[ -f $directory/CMakeCache.txt && ! -f $directory/cmake_install.cmake ]] && fresh=(--fresh)
+  [[ ! -f $directory/CMakeCache.txt ]] || is_configured "$directory" || fresh=(--fresh)
   (cd "$root" && quietly cmake --preset "$1" "${fresh[@]}" "${@:2}")
+}
+
+# is_configured DIRECTORY: a configure ran there to its end, so its cache names the build program for good.
+is_configured() {
+  [[ -f $1/CMakeCache.txt && -f $1/cmake_install.cmake ]]
 }
 
 # build TARGET...: brings those optimised programs up to date; the target "programs" stands for all 43.
@@ -213,5 +348,24 @@ build() (
     echo "Building; the first time takes a moment." >&2
     configure release
   fi
-  quietly cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
+  showing_steps cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
 )
+
+# showing_steps COMMAND...: runs a build as quietly does, and shows on the terminal how far it is.
+showing_steps() {
+  if [[ ! -t 2 ]]; then
+    quietly "$@"
+    return
+  fi
+  local output
+  output=$("$@" 2>&1 </dev/null | follow_build) || { echo "$output" >&2 && return 1; }
+}
+
+# The release preset leaves the generator to CMAKE_GENERATOR, Ninja, so that a build/ made by a plain `cmake -B
+# build` keeps the one that it chose, Unix Makefiles.
+if is_configured "$root/build" &&
+  grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$root/build/CMakeCache.txt"; then
+  build_packages+=(make)
+else
+  build_packages+=(ninja-build)
+fi

@@ -15,7 +15,8 @@ namespace {
 // Packages count as installed once a file of their name is in installed/. The apt-get logs each call, marked
 // where it holds the tree's install lock (which a service that a package starts would keep), and does what
 // the files in apt/ say: "lists-locked" fails this many updates on the lists' lock, and "update" and
-// "install" hold the output and exit code of a call that fails. Like apt, it speaks the user's language
+// "install" hold the output and exit code of a call that fails, or of an install that ends with 0 having
+// installed nothing. Like apt, it speaks the user's language
 // unless told otherwise.
 constexpr std::string_view kFakeDpkgQuery = R"(#!/bin/sh
 for package; do :; done
@@ -23,7 +24,11 @@ if [ -e "$FAKE/installed/$package" ]; then echo installed; else echo not-install
 )";
 
 constexpr std::string_view kFakeAptGet = R"sh(#!/bin/bash
-while [[ $1 == -o ]]; do shift 2; done
+while [[ $1 == -o ]]; do
+  # apt's progress, where asked for.
+  [[ $2 != APT::Status-Fd=* ]] || echo "pmstatus:sox:50.0000:Unpacking sox (amd64)" >&"${2#*=}"
+  shift 2
+done
 holding=
 for open_file in /proc/$$/fd/*; do
   [[ $(readlink "$open_file") == */build/.install-lock ]] && holding=" (holding the install lock)"
@@ -40,6 +45,17 @@ if [[ $1 == update && -s $FAKE/apt/lists-locked ]]; then
     exit 100; }
 fi
 if [[ -e $FAKE/apt/$1 ]]; then say <"$FAKE/apt/$1"; exit "$(<"$FAKE/apt/$1-code")"; fi
+# "interrupted" holds what the install does on Ctrl+C: die of it, or "finish" its step first.
+if [[ $1 == install && -e $FAKE/apt/interrupted ]]; then
+  # A bash whose foreground program ends well as Ctrl+C comes takes it as handled, so it dies by a trap too.
+  if [[ $(<"$FAKE/apt/interrupted") == die ]]; then
+    trap 'trap - INT && kill -INT $$' INT
+  else
+    trap 'echo finished >"$FAKE/apt/interrupted"' INT
+  fi
+  touch "$FAKE/apt/started"
+  until [[ $(<"$FAKE/apt/interrupted") == finished ]]; do sleep 0.01; done
+fi
 [[ $1 == install ]] && for package in "${@:2}"; do [[ $package == -* ]] || touch "$FAKE/installed/$package"; done
 exit 0
 )sh";
@@ -90,14 +106,16 @@ class SetupTest : public ProgramTest {
   }
 
   // Runs a script of bash lines after setup.sh, in which the host's package locks are out of reach, for a
-  // user whose language is German; where asked, as a user other than root (see GiveToUser).
-  Outcome Bash(const std::string& lines, bool as_user = false) const {
+  // user whose language is German; where asked, as a user other than root (see GiveToUser), and inside the
+  // command `around`, which runs the rest as its arguments.
+  Outcome Bash(const std::string& lines, bool as_user = false, const Words& around = {}) const {
     const std::string here = fs::current_path();
     Words command = {"bash", "-c", "set -euo pipefail; source scripts/setup.sh; package_locks=(); " + lines};
     if (as_user && geteuid() == 0) {
       const std::string id = std::to_string(kNobody);
       command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
     }
+    command.insert(command.begin(), around.begin(), around.end());
     return Run(command,
                {.environment = {
                     {"FAKE", here}, {"PATH", here + "/bin:" + getenv("PATH")}, {"LANG", "de_DE.UTF-8"}}});
@@ -236,6 +254,64 @@ TEST_F(SetupTest, NamesWhatFailed) {
   }
 }
 
+// An apt-get cut short may end with 0; the packages are looked for again, so that set-up ends there.
+TEST_F(SetupTest, FindsThePackagesThatAnInstallLeftOut) {
+  Fail("install", "Unpacking cmake (3.25.1-1) ...\n", 0);
+  const Outcome outcome = Bash("require cmake sox; echo went on");
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "Installing cmake sox\nUnpacking cmake (3.25.1-1) ...\n"
+            "Could not install cmake sox: apt-get ended without an error, but did not install them.\n");
+}
+
+// Ctrl+C during an install says at once that apt-get finishes its step, and once it has, what it left; then
+// set-up ends by the signal.
+TEST_F(SetupTest, SaysWhatACtrlCDuringTheInstallDoes) {
+  const std::string stopping =
+      "Installing cmake sox\nStopping once apt-get has finished the step that it is in.\n";
+  const struct {
+    std::string apt_does, says;
+  } cases[] = {
+      {"finish", stopping + "Stopped, with everything installed: cmake sox.\n"},
+      {"die", stopping + "Stopped. Not installed yet: cmake sox (the next run installs what is missing).\n"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    Put("apt/interrupted", AsBytes(row.apt_does));
+    // With job control, the set-up runs in a process group of its own, as at a terminal, where Ctrl+C
+    // signals the whole group.
+    const Outcome outcome = Bash(R"(
+      set -m
+      (require cmake sox; echo went on) 2>said &
+      until [[ -e apt/started ]]; do sleep 0.01; done
+      kill -INT -$!
+      wait $! || echo "ended with $?"
+      cat said)");
+    EXPECT_EQ(outcome.out, "ended with 130\n" + row.says) << row.apt_does;
+  }
+}
+
+// Progress is shown where standard error is a terminal alone, on one line that the next overwrites and the
+// end clears: apt's own, and the count of steps that the build has done.
+TEST_F(SetupTest, ShowsHowFarItIsOnATerminalOnly) {
+  const Words terminal = {"bash", "-c", "exec script --quiet --return --command \"${*@Q}\" /dev/null",
+                          "bash"};
+  for (const bool on_terminal : {false, true}) {
+    Prepare();
+    PutProject();
+    const Outcome outcome = Bash("require sox && build hello", false, on_terminal ? terminal : Words{});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::string shown = outcome.out + outcome.err;
+    if (on_terminal) {
+      EXPECT_THAT(shown, testing::HasSubstr("\r\x1b[K50% Unpacking sox (amd64)\r\x1b[K"));
+      EXPECT_THAT(shown, testing::ContainsRegex("\r\x1b\\[KBuilding: 1 of 1 steps done\r\x1b\\[K"));
+    } else {
+      EXPECT_EQ(outcome.err, "Installing sox\nBuilding; the first time takes a moment.\n");
+    }
+  }
+}
+
 // A second ./run of the same tree waits for the first one's install, and then finds the packages there.
 TEST_F(SetupTest, ASecondInstallOfTheTreeWaitsForTheFirst) {
   const Outcome outcome = Bash(R"(
@@ -251,20 +327,63 @@ TEST_F(SetupTest, ASecondInstallOfTheTreeWaitsForTheFirst) {
   EXPECT_EQ(Calls(), "");
 }
 
-// A first configure cut short during its generate step leaves build/ without build.ninja; the next ./run or
-// ./run-tests configures again.
+// The ways in which a build/ is made: by set-up, by a plain `cmake -B build` (Unix Makefiles), and by one
+// that found no make, which leaves a cache that names a build program and no build files.
+constexpr std::string_view kByPreset = "configure release >/dev/null";
+constexpr std::string_view kByPlainCmake = "env -u CMAKE_GENERATOR cmake -B build >/dev/null";
+constexpr std::string_view kByPlainCmakeWithoutMake =
+    "! env -u CMAKE_GENERATOR PATH=$PWD/nowhere \"$(command -v cmake)\" -B build >/dev/null 2>&1 &&\n"
+    "grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' build/CMakeCache.txt";
+
+// A first configure cut short, during its generate step or for want of a build program, leaves build/
+// without build files; the next ./run or ./run-tests configures again.
 TEST_F(SetupTest, RepairsAConfigureCutShort) {
   // ./run-tests runs a set-up of its own, which finds everything installed and no package lock to wait for.
-  for (const std::string command :
-       {"build hello",
-        "touch \"${build_packages[@]/#/installed/}\" \"${test_packages[@]/#/installed/}\"; ./run-tests"}) {
+  const std::string run_tests =
+      "touch \"${build_packages[@]/#/installed/}\" \"${test_packages[@]/#/installed/}\"; ./run-tests";
+  const struct {
+    std::string_view make;
+    std::string cut_short, command;
+  } cases[] = {
+      {kByPreset, "rm build/build.ninja", "build hello"},
+      {kByPreset, "rm build/build.ninja", run_tests},
+      {kByPlainCmakeWithoutMake, "", "build hello"},
+      {kByPlainCmakeWithoutMake, "", run_tests},
+  };
+  for (const auto& row : cases) {
     Prepare();
     PutProject();
-    ASSERT_EQ(Bash("configure release").exit_code, 0);
-    fs::remove("build/build.ninja");
-    const Outcome outcome = Bash(command);
-    EXPECT_EQ(outcome.exit_code, 0) << command << "\n" << outcome.err;
-    EXPECT_TRUE(fs::exists("build/hello")) << command;
+    ASSERT_EQ(Bash(std::string(row.make)).exit_code, 0) << row.make;
+    if (!row.cut_short.empty()) {
+      ASSERT_EQ(Bash(row.cut_short).exit_code, 0);
+    }
+    const Outcome outcome = Bash(row.command);
+    EXPECT_EQ(outcome.exit_code, 0) << row.make << "; " << row.command << "\n" << outcome.err;
+    EXPECT_TRUE(fs::exists("build/hello")) << row.make << "; " << row.command;
+  }
+}
+
+// Set-up asks for the build program of the build/ in hand: make for a plain `cmake -B build`, else Ninja,
+// which set-up configures with, also where such a build/ found no make and is configured afresh.
+TEST_F(SetupTest, AsksForTheBuildProgramThatBuildUses) {
+  const struct {
+    std::string_view make;
+    std::string asks;
+  } cases[] = {
+      {"", "ninja-build"},
+      {kByPreset, "ninja-build"},
+      {kByPlainCmake, "make"},
+      {kByPlainCmakeWithoutMake, "ninja-build"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    PutProject();
+    const Outcome outcome =
+        Bash(std::string(row.make) +
+             "\ntouch \"${build_packages[@]/#/installed/}\"; rm -f installed/make installed/ninja-build"
+             "\nsource scripts/setup.sh; require \"${build_packages[@]}\"");
+    EXPECT_EQ(outcome.exit_code, 0) << row.make << "\n" << outcome.err;
+    EXPECT_EQ(Calls(), "update\ninstall --yes --no-install-recommends " + row.asks + "\n") << row.make;
   }
 }
 
@@ -297,6 +416,76 @@ TEST_F(SetupTest, NamesABuildDirectoryThatIsNotTheUsers) {
     const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
     ASSERT_EQ(Bash(offered).exit_code, 0) << offered;
     EXPECT_EQ(Bash(row.command, true).exit_code, 0) << row.command << "\n" << outcome.err;
+  }
+}
+
+// A user that the system has no name for, as in a container, is given back a folder by the numbers.
+TEST_F(SetupTest, GivesBackAFolderToAUserWithoutAName) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can act as a user without a name.";
+  if (getpwuid(4321) != nullptr || getgrgid(4321) != nullptr) GTEST_SKIP() << "Id 4321 has a name here.";
+  for (const auto& path : {fs::path(Outside("")).parent_path(), fs::path("."), fs::path("bin/sudo")}) {
+    fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  }
+  const Outcome outcome = Bash(
+      "setpriv --reuid=4321 --regid=4321 --clear-groups bash -c "
+      "'source scripts/setup.sh && say_give_back \"Cannot write to the folder\" /some/folder'");
+  EXPECT_EQ(outcome.err, "Cannot write to the folder with:\n  sudo chown -R 4321:4321 /some/folder\n");
+}
+
+// A clone where build/ cannot be made is named with what to do, and the line offered, typed, lets the run
+// build.
+TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give a folder to another user.";
+  const std::string here = fs::current_path();
+  const std::string user = std::string(getpwuid(kNobody)->pw_name) + ":" + getgrgid(kNobody)->gr_name;
+  const std::string cannot = "Cannot make build/ in " + here + ", which is ";
+  const std::string elsewhere = "Clone the project where you can write";
+  // A read-only view of this folder, as a read-only mount gives.
+  const Words read_only = {"unshare",
+                           "--mount",
+                           "--propagation",
+                           "private",
+                           "sh",
+                           "-c",
+                           "mount --bind . . && mount -o remount,bind,ro . && cd . && exec \"$@\"",
+                           "sh"};
+  const struct {
+    std::string make;
+    Words around;
+    std::string says;
+  } cases[] = {
+      {"chown root .",
+       {},
+       cannot + "root's. " + elsewhere + ", or make the clone yours with:\n  sudo chown -R " + user + " " +
+           here + "\n"},
+      {"chmod a-w .",
+       {},
+       cannot + "not writable. " + elsewhere + ", or make that folder writable with:\n  chmod u+w " + here +
+           "\n"},
+      {"", read_only, cannot + "on a read-only file system. " + elsewhere + ", and run it there.\n"},
+      {"mkdir build && chown nobody build", read_only,
+       "Cannot write to " + here + "/build, which is on a read-only file system. " + elsewhere +
+           ", and run it there.\n"},
+  };
+  for (const auto& row : cases) {
+    Prepare();
+    PutProject();
+    GiveToUser();
+    if (!row.make.empty()) Run({"sh", "-c", row.make});
+    const Outcome outcome = Bash("build hello", true, row.around);
+    // In a plain chroot, whose / is no mount point, the mounts cannot be made private.
+    if (!row.around.empty() && (outcome.err.starts_with("unshare:") || outcome.err.starts_with("mount:"))) {
+      GTEST_SKIP() << "No read-only view of a folder can be made here: " << outcome.err;
+    }
+    EXPECT_EQ(outcome.exit_code, 1) << row.says;
+    EXPECT_EQ(outcome.err, row.says);
+    EXPECT_EQ(fs::exists("build"), row.make.starts_with("mkdir")) << row.says;
+    if (row.around.empty()) {
+      const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
+      ASSERT_EQ(Bash(offered, offered.starts_with("chmod")).exit_code, 0) << offered;
+      EXPECT_EQ(Bash("build hello", true).exit_code, 0) << offered;
+      EXPECT_TRUE(fs::exists("build/hello")) << offered;
+    }
   }
 }
 

@@ -7,7 +7,9 @@ export CMAKE_GENERATOR=Ninja
 
 # With the build program of build/, which is added below. The tests configure with Ninja, whatever build/ uses.
 build_packages=(g++ cmake pkgconf libsdl2-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont)
-test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs ninja-build)
+test_packages=(libgtest-dev libgmock-dev sox ffmpeg zsh strace e2fsprogs ninja-build locales)
+# The converters' tests hold them to the order in which a shell sorts names in these.
+test_locales=(de_DE.UTF-8 en_US.UTF-8)
 
 # Where there is no dpkg, a package counts as installed when the thing that we need of it is there.
 is_provided() {
@@ -18,6 +20,7 @@ is_provided() {
     pkgconf) command -v pkg-config ;;
     sndfile-programs) command -v sndfile-convert ;;
     e2fsprogs) command -v chattr ;;
+    locales) command -v locale-gen ;;
     time) test -x /usr/bin/time ;;
     lib*-dev) local name=${1#lib} && pkg-config --exists "${name%-dev}" ;;
     *-soundfont | openttd-openmsx) true ;; # Data files: whoever needs one says so.
@@ -246,6 +249,20 @@ package_manager_is_busy() {
 quietly() {
   local output
   output=$("$@" 2>&1 </dev/null) || { echo "$output" >&2 && return 1; }
+}
+
+# Makes the test locales that the system lacks. Only root can; elsewhere the tests that need them are skipped.
+make_test_locales() {
+  local locale wanted=()
+  for locale in "${test_locales[@]}"; do
+    locale -a 2>/dev/null | grep -qixF "${locale%.UTF-8}.utf8" || wanted+=("$locale")
+  done
+  ((${#wanted[@]})) && ((EUID == 0)) && command -v locale-gen >/dev/null || return 0
+  echo "Making the locales ${wanted[*]}" >&2
+  for locale in "${wanted[@]}"; do
+    grep -qxF "$locale UTF-8" /etc/locale.gen 2>/dev/null || echo "$locale UTF-8" >>/etc/locale.gen
+  done
+  quietly locale-gen || echo "Could not make ${wanted[*]}: the tests that need them are skipped." >&2
 }
 
 # lock_build: waits for any other of the project's scripts that configures or builds, and holds the lock on

@@ -35,9 +35,17 @@ std::vector<Path> PathsOf(const std::vector<DirectoryEntry>& entries) {
   return paths;
 }
 
+std::string DerivedLeaf(const DirectoryEntry& source, std::string_view extension) {
+  return Concat(WithoutExtension(source.path.Leaf()), extension);
+}
+
+// The source's name with the output extension; as on DOS, an existing file that differs from it only in
+// case is replaced, unless that file is the very name of another source's output.
 Path DeriveOutputName(const DirectoryEntry& source, std::string_view extension,
-                      const DirectorySnapshot& folder) {
-  return folder.Find(Concat(WithoutExtension(source.path.Leaf()), extension));
+                      const DirectorySnapshot& folder, const std::set<std::string>& own_leaves) {
+  const std::string leaf = DerivedLeaf(source, extension);
+  const Path found = folder.Find(leaf);
+  return found.Leaf() != leaf && own_leaves.contains(found.Leaf()) ? found.Parent().Child(leaf) : found;
 }
 
 // Which file a target is: the one that it names, or for a file yet to be made, its folder and its name, also
@@ -65,7 +73,12 @@ bool IsAnyOf(const Path& file, const std::vector<Path>& files) {
 }
 
 // "a.sam, b.sam und c.sam"; of many, the first three and how many more.
-std::string NamesText(const std::vector<DirectoryEntry>& sources) {
+std::string NamesText(const std::vector<DirectoryEntry>& all_sources) {
+  std::vector<DirectoryEntry> sources;
+  std::set<std::optional<FileIdentity>> named;
+  for (const DirectoryEntry& source : all_sources) {
+    if (named.insert(source.path.Identity()).second) sources.push_back(source);
+  }
   constexpr size_t kShown = 3;
   const size_t shown = sources.size() > kShown + 1 ? kShown : sources.size();
   std::string text;
@@ -220,8 +233,11 @@ struct BatchRun {
                        const std::vector<ShellListing>& listings) const {
     std::string searched;
     for (const ShellListing& listing : listings) {
-      searched += Concat(searched.empty() ? "" : " ",
-                         WithDefaultExtension(listing.pattern, converter.input_extension));
+      // Names that may be all of "*" are searched as DOS searches that.
+      const std::string pattern =
+          IsEveryName(listing) ? DirectoryPart(listing.pattern) + "*" : listing.pattern;
+      searched +=
+          Concat(searched.empty() ? "" : " ", WithDefaultExtension(pattern, converter.input_extension));
     }
     return {ShellExpansionText(placed, listings), NamesAsTyped(placed, listings),
             Concat(searched, " trifft keine Quelldatei")};
@@ -292,6 +308,7 @@ struct BatchRun {
       if (!WritesFile(job) && !job.to_standard_output) continue;
       job.refusal =
           WritesFile(job) && job.target.IsSameFile(file) ? Refusal::Withheld : Refusal::OtherWithheld;
+      job.withheld_file = file.Host();
       job.to_standard_output = false;
     }
     return {.jobs = std::move(jobs), .withheld = std::move(why)};
@@ -321,7 +338,7 @@ struct BatchRun {
         for (Job& each : plan.jobs) {
           if (each.refusal == Refusal::OtherWithheld || each.refusal == Refusal::Withheld) {
             each.refusal = Refusal::TypedOutputWithheld;
-            each.typed_output = job.target.Host();
+            each.withheld_file = job.target.Host();
           }
         }
         plan.withheld = Concat(texts.names, ", und getippt würde die vorhandene Datei ", job.target.Host(),
@@ -360,9 +377,9 @@ struct BatchRun {
   bool WritesJust(const Spelling& spelling, const std::set<TargetFile>& files) const {
     const LinePlan plan = PlanLine(Parameters(spelling.words), false);
     if (plan.refusal || !plan.withheld.empty()) return false;
-    // Behind a link, the file that it leads to is written, and its folder must be there.
+    // None is offered that writes behind a link, onto a file that it does not name.
     const bool all_written = std::all_of(plan.jobs.begin(), plan.jobs.end(), [](const Job& job) {
-      return WritesFile(job) && BehindLinks(job.target).Parent().IsDirectory();
+      return WritesFile(job) && !IsLink(job.target);
     });
     return all_written && !files.empty() && FilesWritten(plan.jobs) == files;
   }
@@ -562,9 +579,10 @@ std::string Job::RefusalText() const {
       return Concat("Fehler: ", pattern, " nennt die Zieldatei ", target.Host(), " nicht.");
     case Refusal::Withheld:
       return Concat("Fehler: Die Zieldatei ", target.Host(), " gibt es schon und wird nicht ersetzt.");
-    case Refusal::OtherWithheld: return "Fehler: Nicht umgewandelt, da eine andere Zieldatei schon da ist.";
+    case Refusal::OtherWithheld:
+      return Concat("Fehler: Nicht umgewandelt, da die Zieldatei ", withheld_file, " schon da ist.");
     case Refusal::TypedOutputWithheld:
-      return Concat("Fehler: Nicht umgewandelt, da auch ", typed_output, " die Zieldatei sein kann.");
+      return Concat("Fehler: Nicht umgewandelt, da auch ", withheld_file, " die Zieldatei sein kann.");
   }
   return "";
 }
@@ -609,13 +627,15 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
     Refuse(kFailedFile, *missing);
   }
   const DirectorySnapshot here(folder);
+  std::set<std::string> own_leaves;
+  for (const DirectoryEntry& source : sources) own_leaves.insert(DerivedLeaf(source, output_extension));
   std::set<std::optional<FileIdentity>> planned_sources;
   std::map<TargetFile, std::string> derived_targets;
   std::vector<Job> jobs;
   for (const DirectoryEntry& source : sources) {
     // A name given twice, or a wildcard that matches a file once more under another name.
     if (!planned_sources.insert(source.path.Identity()).second) continue;
-    Job job = {source, derived ? DeriveOutputName(source, output_extension, here)
+    Job job = {source, derived ? DeriveOutputName(source, output_extension, here, own_leaves)
                                : NamedOutput(explicit_name, output_extension, kFailedFile)};
     const bool onto_input_file = job.target.Exists() && input_files.contains(job.target.Identity());
     KeepOffInputs(job, derived ? job.target.IsSameFile(source.path) : onto_input_file, onto_input_file,
@@ -746,7 +766,10 @@ void RefuseNamesOutOfPlace(const Parameters& parameters, const NamePlaces& place
   if (!how) {
     const std::string example = Concat("ziel", places.output_extension);
     if (PlacedOutputSpelling(names, places, example)) {
-      how = Concat("Eine Zieldatei mit Verzeichnis angeben, etwa ", NamedApart(example));
+      std::string line;
+      for (size_t place = 0; place < output; ++place) line += Concat(ShellWord(names[place].name), " ");
+      how =
+          Concat("Eine Zieldatei mit Verzeichnis an ihrer Stelle angeben, etwa: ", line, NamedApart(example));
     }
   }
   Refuse(kBadArgument, "Fehler: ", ShellExpansionText(names, listings),

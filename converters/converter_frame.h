@@ -78,8 +78,8 @@ std::optional<uint16_t> ParseRateSwitch(const Parameters& parameters, std::strin
 
 // Why a file of a batch is left alone.
 // Withheld: the target exists, and only the wildcard's reading of the line would write it; OtherWithheld: not
-// converted because of that. TypedOutputWithheld: not converted, since the names typed one by one would
-// replace the existing file `typed_output`, which the wildcard leaves alone.
+// converted because of that, as of `withheld_file`. TypedOutputWithheld: not converted, since the names typed
+// one by one would replace the existing file `withheld_file`, which the wildcard leaves alone.
 enum class Refusal { None, OntoInput, WrittenBefore, NotNamed, Withheld, OtherWithheld, TypedOutputWithheld };
 
 struct Job {
@@ -88,8 +88,9 @@ struct Job {
   std::string pattern;  // The output name with a wildcard, from which the target was derived.
   bool to_standard_output = false;
   Refusal refusal = Refusal::None;
-  std::string written_as;    // WrittenBefore: the name under which that file is an earlier output.
-  std::string typed_output;  // TypedOutputWithheld: the file that the typed names would replace.
+  std::string written_as;  // WrittenBefore: the name under which that file is an earlier output.
+  // The file that the line may not replace, for which OtherWithheld and TypedOutputWithheld leave this one.
+  std::string withheld_file;
 
   // What ends the status line of a refused file.
   std::string RefusalText() const;

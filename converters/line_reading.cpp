@@ -202,11 +202,12 @@ bool IsOutputPlace(const std::vector<LineName>& names, const BatchKinds& kinds) 
   if (LooksLikeSwitch(last.word)) return false;
   // Of two names, the second is the output unless it is another file of the tool's default kind: "in out".
   if (names.size() == 2) {
+    const Path second(InputFileName(last.word, kinds.input_extension));
     const bool another_input =
-        kinds.input_extension != "." && ExtensionIs(last.word, kinds.input_extension) &&
-        Path(last.word).IsRegularFile() &&
+        kinds.input_extension != "." && ExtensionIs(second.Host(), kinds.input_extension) &&
+        second.IsRegularFile() &&
         (IsPattern(names.front()) ||
-         !Path(InputFileName(names.front().word, kinds.input_extension)).IsSameFile(Path(last.word)));
+         !Path(InputFileName(names.front().word, kinds.input_extension)).IsSameFile(second));
     return !another_input;
   }
   if (CanBeNoInput(last.word, kinds)) return true;
@@ -219,13 +220,15 @@ bool IsOutputPlace(const std::vector<LineName>& names, const BatchKinds& kinds) 
          ExtensionIs(last.word, kinds.output_extension);
 }
 
-// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder of its own.
+// A last name that is all that the shell makes of "DIR/*" or "DIR/*.EXT" in a folder of its own, also where
+// it is the line's one name.
 std::optional<ShellListing> LoneListingAtEnd(const std::vector<PlacedName>& placed) {
-  if (placed.size() < 2) return std::nullopt;
+  if (placed.empty()) return std::nullopt;
   const std::string& last = placed.back().name;
   const std::string directory = ShellDirectoryPart(last);
-  if (directory.empty() || IsNamedApart(last) || directory == ShellDirectoryPart(placed.end()[-2].name) ||
-      HasWildcards(LastComponent(last)) || !Path(last).Exists()) {
+  const bool after_its_folder = placed.size() >= 2 && directory == ShellDirectoryPart(placed.end()[-2].name);
+  if (directory.empty() || IsNamedApart(last) || after_its_folder || HasWildcards(LastComponent(last)) ||
+      !Path(last).Exists()) {
     return std::nullopt;
   }
   const std::string leaf = last.substr(directory.size());
@@ -250,21 +253,50 @@ const ShellListing* ListingAtWord(const std::vector<ShellListing>& listings, siz
   return listing == listings.end() ? nullptr : &*listing;
 }
 
+// The leaves of a listing's names.
+std::set<std::string> LeavesOf(const ShellListing& listing) {
+  const size_t directory = ShellDirectoryPart(listing.pattern).size();
+  std::set<std::string> leaves;
+  for (const std::string& name : listing.names) leaves.insert(name.substr(directory));
+  return leaves;
+}
+
+// Whether a shell that is set one way or another makes just these names of the pattern's folder and ending.
+bool IsListedBy(const ShellListing& listing, const std::optional<std::string>& ending, bool in_every_shell) {
+  const std::string directory = ShellDirectoryPart(listing.pattern);
+  const std::vector<std::string> entries =
+      DirectorySnapshot(Path::OnHost(directory.empty() ? "." : directory)).Names();
+  const std::set<std::string> leaves = LeavesOf(listing);
+  const auto lists_them = [&](ShellGlobbing globbing) {
+    return ShellMatches(entries, ending, globbing) == leaves;
+  };
+  return in_every_shell ? std::all_of(std::begin(kShellGlobbings), std::end(kShellGlobbings), lists_them)
+                        : std::any_of(std::begin(kShellGlobbings), std::end(kShellGlobbings), lists_them);
+}
+
+std::optional<std::string> EndingOf(const ShellListing& listing) {
+  const std::string leaf = LastComponent(listing.pattern);
+  return leaf.size() > 1 ? std::optional<std::string>(leaf.substr(1)) : std::nullopt;
+}
+
 // As DOS would have searched "*.SAM" for "*": where the shell's pattern gives no ending, only the tool's own
-// kind counts.
+// kind counts. Names that are all that "*" makes of their folder may have been typed so, even where they
+// share an ending: of them, only those that the tool reads count.
 void AddListed(const ShellListing& listing, const BatchKinds& kinds, Reading& reading) {
+  const bool may_be_every_name = EndingOf(listing) && IsEveryName(listing);
   const std::string wanted = WithDefaultExtension(LastComponent(listing.pattern), kinds.input_extension);
   for (const std::string& match : listing.names) {
-    if (Path(match).IsRegularFile() && MatchesWildcards(wanted, LastComponent(match))) {
-      reading.sources.push_back(DirectoryEntry::Of(match));
-    }
+    const bool counts =
+        may_be_every_name ? IsOfInputKind(match, kinds) : MatchesWildcards(wanted, LastComponent(match));
+    if (Path(match).IsRegularFile() && counts) reading.sources.push_back(DirectoryEntry::Of(match));
   }
 }
 
-// The matches of a pattern, or of a lone name. As on DOS, a wildcard matches no directory.
+// The matches of a pattern, or of a lone name. As on DOS, a wildcard matches no directory, nor a link that
+// leads to no file.
 void AddMatches(const std::string& word, const BatchKinds& kinds, Reading& reading) {
   for (const DirectoryEntry& match : FindFiles(WithDefaultExtension(word, kinds.input_extension))) {
-    if (!match.path.IsDirectory()) reading.sources.push_back(match);
+    if (match.path.Exists() && !match.path.IsDirectory()) reading.sources.push_back(match);
   }
 }
 
@@ -353,6 +385,12 @@ std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed) {
   return listings;
 }
 
+bool IsEveryName(const ShellListing& listing) { return IsListedBy(listing, std::nullopt, false); }
+
+bool IsListedAlikeInEveryShell(const ShellListing& listing) {
+  return IsListedBy(listing, EndingOf(listing), true);
+}
+
 bool IsOneWholeListing(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings) {
   return listings.size() == 1 && listings.front().names.size() == placed.size();
 }
@@ -376,6 +414,10 @@ void Spelling::Add(const std::string& word) {
 }
 
 void Spelling::AddListing(const ShellListing& listing) {
+  if (!IsListedAlikeInEveryShell(listing)) {
+    for (const std::string& name : listing.names) Add(name);
+    return;
+  }
   words.insert(words.end(), listing.names.begin(), listing.names.end());
   typed += Concat(typed.empty() ? "" : " ", listing.pattern);
 }

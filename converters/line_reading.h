@@ -55,6 +55,13 @@ std::vector<ShellListing> ShellListingsIn(const std::vector<PlacedName>& placed)
 // no such listing.
 std::vector<ShellListing> BatchListings(const std::vector<PlacedName>& placed);
 
+// Whether the names are also all that a shell makes of "*" in their folder.
+bool IsEveryName(const ShellListing& listing);
+
+// Whether a shell lists the same names for the listing's pattern whatever it is set to: with or without the
+// dot names, and with or without regard to case.
+bool IsListedAlikeInEveryShell(const ShellListing& listing);
+
 // Whether the line's names are one listing and nothing else: every match of one pattern in one folder.
 bool IsOneWholeListing(const std::vector<PlacedName>& placed, const std::vector<ShellListing>& listings);
 

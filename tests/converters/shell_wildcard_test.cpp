@@ -168,12 +168,9 @@ const Line kOtherLines[] = {
     {{{"x.sam", Noise(8)}, {"o.txt", Noise(9)}}, "bolvek * *", {}, 2, "Fehler: Die Quelldatei o.txt"},
     // Names that differ only in case.
     {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}}, "bolvek *", {"x.wav", "X.wav"}},
-    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}},
-     "bolvek '*'",
-     {"x.wav"},
-     2,
-     "X.SAM          Fehler: Die Zieldatei x.wav wurde soeben erzeugt und wird für x.sam nicht "
-     "überschrieben.\n"},
+    // An output replaces a file that differs from its name only in case, unless that is another's own.
+    {{{"x.sam", Noise(8)}, {"X.SAM", Noise(8, 2)}, {"x.wav", kStale}}, "bolvek '*'", {"x.wav", "X.wav"}},
+    {{{"x.sam", Noise(8)}, {"x.WAV", kStale}}, "bolvek '*'", {"x.WAV"}},
     // Each match that would become its own output is refused, and the others are converted.
     {{{"a.wav", kWav}, {"b.wav", kWav}},
      "tirvan a.wav b.wav",
@@ -392,6 +389,27 @@ const Line kTypedLines[] = {
      2,
      "B.SAM          Fehler: Die Zieldatei b.wav ist dieselbe Datei wie a.wav und wird für b.sam nicht "
      "überschrieben.\n"},
+    // A folder's one file is what the shell made of DIR/*, of which the tool's own kind counts.
+    {{{"sub/a.txt", Noise(8)}, {"a.wav", kStale}},
+     "bolvek sub/*",
+     {},
+     2,
+     "Fehler: Die Namen sind, was die Shell aus sub/*.txt macht, und sub/*.sam trifft keine Quelldatei.\n"},
+    {{{"sub/a.txt", Noise(8)}, {"a.wav", kStale}}, "bolvek ./sub/a.txt", {"a.wav"}},
+    // A second name that names an input with its default extension is one.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"b.wav", kStale}}, "bolvek a b", {"a.wav", "b.wav"}},
+    // A pattern is offered only where every shell lists the same for it, and no spelling writes behind a link.
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {".h.sam", Noise(10)}, {".h.wav", kStale}},
+     "bash -O dotglob -c 'bolvek a.sam b.sam out.wav'; bash -O dotglob -c 'bolvek a.sam b.sam ./'",
+     {"a.wav", "b.wav"},
+     0,
+     "Oder jede in eine eigene Zieldatei im Verzeichnis: a.sam b.sam ./\n"},
+    {{{"a-c.wav", kWav}, {"a-c.vac", Noise(9)}},
+     "ln -s a-c.vac ln.wav && wimbrel *.wav -x; e=$?; rm ln.wav; exit $e",
+     {},
+     2,
+     "",
+     "./ln.wav"},
     // A spelling is offered only where it does not name another place's file.
     {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol b a *", {}, 1, "", "./a.wav"},
     // A name that names no file, also with the default extension, is named, and nothing is converted; the

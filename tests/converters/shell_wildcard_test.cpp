@@ -398,7 +398,8 @@ const Line kTypedLines[] = {
     {{{"sub/a.txt", Noise(8)}, {"a.wav", kStale}}, "bolvek ./sub/a.txt", {"a.wav"}},
     // A second name that names an input with its default extension is one.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"b.wav", kStale}}, "bolvek a b", {"a.wav", "b.wav"}},
-    // A pattern is offered only where every shell lists the same for it, and no spelling writes behind a link.
+    // A pattern is offered only where every shell lists the same for it, and no spelling writes behind a
+    // link.
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {".h.sam", Noise(10)}, {".h.wav", kStale}},
      "bash -O dotglob -c 'bolvek a.sam b.sam out.wav'; bash -O dotglob -c 'bolvek a.sam b.sam ./'",
      {"a.wav", "b.wav"},

@@ -99,8 +99,8 @@ std::string ReasonOf(const std::string& refusal) {
 
 // Where the folder of an output that the user has named is not there.
 std::optional<std::string> MissingOutputFolder(const std::string& name, std::string_view extension) {
-  if (name.empty() || HasWildcards(LastComponent(name))) return std::nullopt;
-  if (IsFolderName(name, extension)) {
+  if (name.empty()) return std::nullopt;
+  if (!HasWildcards(LastComponent(name)) && IsFolderName(name, extension)) {
     if (OutputFolder(name, extension).IsDirectory()) return std::nullopt;
     return Concat("Fehler: Das Verzeichnis ", name, " gibt es nicht.\n");
   }
@@ -377,9 +377,10 @@ struct BatchRun {
   bool WritesJust(const Spelling& spelling, const std::set<TargetFile>& files) const {
     const LinePlan plan = PlanLine(Parameters(spelling.words), false);
     if (plan.refusal || !plan.withheld.empty()) return false;
-    // None is offered that writes behind a link, onto a file that it does not name.
+    // None is offered that reads a pipe or a device, which ends the batch, nor one that writes behind a link,
+    // onto a file that it does not name.
     const bool all_written = std::all_of(plan.jobs.begin(), plan.jobs.end(), [](const Job& job) {
-      return WritesFile(job) && !IsLink(job.target);
+      return WritesFile(job) && job.source.path.IsRegularFile() && !IsLink(job.target);
     });
     return all_written && !files.empty() && FilesWritten(plan.jobs) == files;
   }
@@ -622,8 +623,12 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
   const bool is_pattern = HasWildcards(LastComponent(explicit_name));
   const bool derived = !NamesOneFile(explicit_name, output_extension);
   const bool into_folder = derived && !explicit_name.empty() && !is_pattern;
-  const Path folder = into_folder ? OutputFolder(explicit_name, output_extension) : Path(".");
-  if (const auto missing = MissingOutputFolder(explicit_name, output_extension); missing && into_folder) {
+  // A pattern's outputs land in its folder, as a folder's do in that one.
+  const std::string pattern_folder = is_pattern ? DirectoryPart(explicit_name) : "";
+  const Path folder = into_folder              ? OutputFolder(explicit_name, output_extension)
+                      : pattern_folder.empty() ? Path(".")
+                                               : Path(pattern_folder);
+  if (const auto missing = MissingOutputFolder(explicit_name, output_extension); missing && derived) {
     Refuse(kFailedFile, *missing);
   }
   const DirectorySnapshot here(folder);

@@ -195,10 +195,25 @@ std::string InputFileName(const std::string& word, std::string_view extension) {
   return Path(word).Exists() ? word : WithDefaultExtension(word, extension);
 }
 
+// Whether a pattern stands for files that the tool reads: then it is no pattern for the outputs.
+bool MatchesAnInput(const LineName& name, const BatchKinds& kinds) {
+  const auto is_input = [&](const Path& path) {
+    return path.IsRegularFile() && IsOfInputKind(path.Host(), kinds);
+  };
+  if (name.listing) {
+    return std::any_of(name.listing->names.begin(), name.listing->names.end(),
+                       [&](const std::string& match) { return is_input(Path(match)); });
+  }
+  const std::vector<DirectoryEntry> matches =
+      FindFiles(WithDefaultExtension(name.word, kinds.input_extension));
+  return std::any_of(matches.begin(), matches.end(),
+                     [&](const DirectoryEntry& match) { return is_input(match.path); });
+}
+
 // Whether the last of two names or more is the output.
 bool IsOutputPlace(const std::vector<LineName>& names, const BatchKinds& kinds) {
   const LineName& last = names.back();
-  if (IsPattern(last)) return true;
+  if (IsPattern(last)) return !MatchesAnInput(last, kinds);
   if (LooksLikeSwitch(last.word)) return false;
   // Of two names, the second is the output unless it is another file of the tool's default kind: "in out".
   if (names.size() == 2) {

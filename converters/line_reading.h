@@ -130,12 +130,13 @@ struct Reading {
 };
 
 // One name is the input, or a pattern for the inputs. Of two names or more, the last is the output where it
-// can be no input: a pattern, a name that names no file (also with the default extension), a device or a
-// pipe, or a file of the kind that the tool writes and does not read, or where the tool reads that kind, one
-// behind inputs of the default kind alone, as in `tirvan a.w16 b.w16 out.wav`; of two names, also the first's
-// own file under another name. A word shaped like a switch is never the output. The other names are inputs:
-// each gets the default extension where it names no file as it stands, a pattern stands for its matches, and
-// a listing for the shell's names of the tool's own kind where its pattern gives no ending.
+// can be no input: a pattern that matches no file of a kind that the tool reads, a name that names no file
+// (also with the default extension), a device or a pipe, or a file of the kind that the tool writes and does
+// not read, or where the tool reads that kind, one behind inputs of the default kind alone, as in `tirvan
+// a.w16 b.w16 out.wav`; of two names, also the first's own file under another name. A word shaped like a
+// switch is never the output. The other names are inputs: each gets the default extension where it names no
+// file as it stands, a pattern stands for its matches, and a listing for the shell's names of the tool's own
+// kind where its pattern gives no ending.
 Reading ReadNames(const std::vector<LineName>& names, const BatchKinds& kinds);
 
 // The first name of three or more, the last not counted, that names no file, also with the default extension.

@@ -70,19 +70,28 @@ bool AnyCanOpen(const std::vector<DirectoryEntry>& matches) {
 
 bool SearchFileExists(const std::string& pattern) { return AnyCanOpen(FindFiles(pattern)); }
 
-// A name is tried as it stands before it gets the default extension.
-std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
-  // As in the other converters, a name that names no file, but for a last one, is a typing error, and none is
-  // converted.
-  if (const auto missing = MissingName(PlacedNames(parameters, false), ".pcm")) {
-    Refuse(kNoPcmFile, "PCM-Datei ", *missing, " nicht gefunden.\n");
-  }
-  const std::string name = parameters.FirstName().value_or("");
+// The matches of one name: tried as it stands before it gets the default extension. `named`: the refusal
+// names it, as among several.
+std::vector<DirectoryEntry> PcmFilesOf(const std::string& name, bool named) {
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
-  std::vector<DirectoryEntry> matches = FindSources(parameters, pattern, ".pcm");
+  std::vector<DirectoryEntry> matches = FindFiles(pattern);
   if (!AnyCanOpen(matches)) {
     RefuseSpecialInput(name, kNoPcmFile, {.before = "PCM-Datei "});
-    Refuse(kNoPcmFile, "PCM-Datei nicht gefunden.\n");
+    Refuse(kNoPcmFile, "PCM-Datei ", named ? Concat(pattern, " ") : "", "nicht gefunden.\n");
+  }
+  return matches;
+}
+
+// Every name is an input, and one that names no file is named before any is converted. Names that the shell
+// made of a wildcard count as it: of "*", the PCM files.
+std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
+  const std::vector<std::string> names = parameters.Names();
+  if (names.size() < 2) return PcmFilesOf(names.empty() ? "" : names.front(), false);
+  if (auto listed = ExpandedMatches(names, ".pcm")) return *listed;
+  std::vector<DirectoryEntry> matches;
+  for (const std::string& name : names) {
+    const std::vector<DirectoryEntry> found = PcmFilesOf(name, !HasWildcards(LastComponent(name)));
+    matches.insert(matches.end(), found.begin(), found.end());
   }
   return matches;
 }

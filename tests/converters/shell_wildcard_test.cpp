@@ -110,14 +110,16 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
   // Bremix has no place for an output name.
   if (tool.program == std::string("bremix")) return lines;
   // The last name of what the shell made of a second wildcard is no output of the wildcard; where the tool
-  // does not read that kind, the names typed one by one would replace it, so neither reading is taken.
+  // does not read that kind, the names typed one by one would be refused, and so is the line.
+  // Where the tool reads that kind, they are more inputs.
   const bool writes_apart = takes_listed && !tool.reads_its_output;
   lines.push_back({{{"a" + listed, tool.input},
                     {"b" + listed, tool.input},
-                    {"sub/y" + out, kStale},
-                    {"sub/z" + out, kStale}},
+                    {"sub/y" + out, writes_apart ? kStale : tool.input},
+                    {"sub/z" + out, writes_apart ? kStale : tool.input}},
                    command + "a" + listed + " b" + listed + " sub/*" + tool.options,
-                   writes_apart ? std::set<std::string>{} : std::set<std::string>{"a" + out, "b" + out},
+                   writes_apart ? std::set<std::string>{}
+                                : std::set<std::string>{"a" + out, "b" + out, "y" + out, "z" + out},
                    writes_apart ? 2 : 0});
   const std::string named = "out" + Lower(out);
   lines.push_back({{{"x" + in, tool.input}, {named, kStale}, {"n.txt", Noise(9)}},
@@ -485,7 +487,14 @@ const Line kTypedLines[] = {
      {},
      3,
      "PCM-Datei b.pcm nicht gefunden.\n"},
-    {{{"in.pcm", GamePcm(0, 8000, Noise(4))}}, "bremix in.pcm out.voc", {"in.VOC"}},
+    {{{"in.pcm", GamePcm(0, 8000, Noise(4))}},
+     "bremix in.pcm out.voc",
+     {},
+     3,
+     "PCM-Datei out.voc nicht gefunden.\n"},
+    {{{"a.pcm", GamePcm(0, 8000, Noise(4))}, {"b.pcm", GamePcm(0, 8000, Noise(5))}, {"n.txt", Noise(9)}},
+     "bremix a b",
+     {"a.VOC", "b.VOC"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam new.wav", {}, 2},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam b.sam '*.txt' out.wav", {}, 2},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}}, "bolvek a.sam new.wav", {"new.wav"}},
@@ -655,7 +664,7 @@ const Line kTypedLines[] = {
      "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*.sam' 'sub/*.wav'\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"x.wav", kWav}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek '*.sam' 'sub/*.wav'",
-     {"a.wav", "b.wav"}},
+     {"sub/a.wav", "sub/b.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/y.wav", kWav}, {"sub/z.wav", kStale}},
      "bolvek *.sam sub/*",
      {},
@@ -667,7 +676,20 @@ const Line kTypedLines[] = {
      "Ist der Platzhalter gemeint, so ihn in Anführungszeichen angeben: '*' 'sub/*.wav'\n"},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
      "bolvek '*' 'sub/*.wav'",
-     {"a.wav", "b.wav"}},
+     {"sub/a.wav", "sub/b.wav"}},
+    // A pattern for the outputs names them in its folder, which must be there; one that matches inputs names
+    // more inputs.
+    {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"sub/n.txt", Noise(9)}},
+     "bolvek a.sam 'sub/*.wav'",
+     {"sub/a.wav"}},
+    {{{"a.sam", Noise(8)}, {"a.wav", kStale}},
+     "bolvek a.sam 'nosub/*.wav'",
+     {},
+     2,
+     "Fehler: Das Verzeichnis nosub/ gibt es nicht.\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/c.sam", Noise(10)}, {"sub/d.sam", Noise(11)}},
+     "bolvek *.sam sub/*.sam; bolvek a.sam 'sub/*.sam'",
+     {"a.wav", "b.wav", "c.wav", "d.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}, {"sub/z.wav", kStale}},
      "bolvek a.sam b.sam ./sub/z.wav",
      {},

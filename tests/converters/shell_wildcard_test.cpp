@@ -413,6 +413,8 @@ const Line kTypedLines[] = {
      2,
      "",
      "./ln.wav"},
+    // Nor one that reads a device, which ends the batch there.
+    {{{"in.wav", kWav}, {"x.vmf", kStale}}, "sorbek in.wav /dev/null *", {}, 2, "", "in.wav /dev/null '*'"},
     // A spelling is offered only where it does not name another place's file.
     {{{"a.wav", kWav}, {"b.wav", kWav}}, "verwol b a *", {}, 1, "", "./a.wav"},
     // A name that names no file, also with the default extension, is named, and nothing is converted; the

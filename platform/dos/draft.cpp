@@ -251,7 +251,11 @@ bool Draft::RenameOnto(const Path& target) {
 bool FlushDirectory(const Path& directory) {
   const Descriptor entries(open(directory.Host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!entries.IsOpen()) return errno == EACCES;
-  return fsync(entries.Number()) == 0 || errno == EINVAL;
+  int flushed = 0;
+  do {
+    flushed = fsync(entries.Number());
+  } while (flushed != 0 && errno == EINTR);
+  return flushed == 0 || errno == EINVAL;
 }
 
 void SweepDrafts(const Path& directory) {

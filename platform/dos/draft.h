@@ -50,6 +50,8 @@ class Draft {
   // the folder is flushed behind it, so that the new name lasts. False, with errno set, where it could not,
   // also where only the folder's flush failed.
   bool RenameOnto(const Path& target);
+  // Whether the draft has taken the target's place, also where only the folder's flush failed behind it.
+  bool IsRenamed() const { return is_renamed_; }
 
  private:
   Draft(Path location, Descriptor writer, Descriptor lock, std::optional<mode_t> mode)

@@ -480,6 +480,13 @@ void OutputFile::Commit() {
   if (ReplacesAnInput()) {
     RuntimeError(DosError::AccessDenied, target_.Host(), "Das Ziel ist eine der Eingabedateien");
   }
-  if (!draft_->RenameOnto(target_)) SystemCallFailed(DosError::WriteFault, target_.Host());
+  if (!draft_->RenameOnto(target_)) {
+    if (!draft_->IsRenamed()) SystemCallFailed(DosError::WriteFault, target_.Host());
+    // The new file stands, but after a crash its folder may still show the old one.
+    RuntimeError(
+        DosError::WriteFault, target_.Host(),
+        Concat("Das Verzeichnis ließ sich nicht auf den Datenträger bringen (", SystemErrorText(errno),
+               "); die neue Datei steht, nach einem Absturz vielleicht noch die alte"));
+  }
   draft_.reset();
 }

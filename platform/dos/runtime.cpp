@@ -39,6 +39,12 @@ constexpr KnownCause kKnownCauses[] = {
     {EDQUOT, DosError::WriteFault, "Datenträger ist voll"},
     {EFBIG, DosError::WriteFault, "Datei wird zu gross"},
     {EIO, std::nullopt, "Ein-/Ausgabefehler"},
+    {ENOMEM, std::nullopt, "Zu wenig Speicher"},
+    {ESTALE, std::nullopt, "Die Datei ist auf dem entfernten Rechner nicht mehr da"},
+    {EINTR, std::nullopt, "Unterbrochen"},
+    {ELOOP, DosError::PathNotFound, "Die Verweise führen im Kreis"},
+    {EXDEV, std::nullopt, "Liegt auf einem anderen Datenträger"},
+    {ETXTBSY, std::nullopt, "Datei ist belegt"},
 };
 
 ProgramEnd outcome;
@@ -97,6 +103,13 @@ void HaltWithReport(int exit_code, std::string report) { throw ProgramEnd{exit_c
 
 void RuntimeError(DosError error, std::string_view file, std::string_view cause) {
   throw ErrorEnd(error, file, cause);
+}
+
+std::string SystemErrorText(int system_error) {
+  for (const KnownCause& known : kKnownCauses) {
+    if (known.system_error == system_error) return std::string(known.text);
+  }
+  return std::strerror(system_error);
 }
 
 void SystemCallFailed(DosError otherwise, std::string_view file) {

@@ -35,6 +35,9 @@ enum class DosError {
 // cause.
 [[noreturn]] void SystemCallFailed(DosError otherwise, std::string_view file);
 
+// What a system error number means, as the report says it.
+std::string SystemErrorText(int system_error);
+
 // Runs `action` with input/output checking off: a run-time error ends only the action, and its cause is
 // returned.
 std::optional<std::string> FailureOf(const std::function<void()>& action);

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "tests/support/traced_calls.h"
 #include "tests/support/wav_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,29 @@ TEST_F(ConverterFrame, KeepsTheEarlierOutputWhenAConversionFails) {
 
   EXPECT_THAT(Get("out.wav"), ElementsAre(1));
   EXPECT_THAT(Files(), ElementsAre("bad.w16", "big.w16", "out.wav"));
+}
+
+TEST_F(ConverterFrame, SaysWhereTheFolderCouldNotBeFlushedBehindTheNewFile) {
+  if (!CanTrace()) GTEST_SKIP() << "strace cannot trace here";
+  Put("big.w16", Wav(Noise(1000), 8000, 16));
+  Put("out.wav", {1});
+  const std::string log = Outside("calls.log");
+  ASSERT_EQ(Run({"strace", "-f", "-o", log, "-e", "trace=openat", "tirvan", "big", "out"},
+                {.environment = {kNoLeakCheck}})
+                .exit_code,
+            0);
+  const auto calls = TracedCalls(log);
+  ASSERT_TRUE(calls);
+  ASSERT_THAT(calls->back(), HasSubstr("O_DIRECTORY"));
+  const std::string last_open = "inject=openat:error=EIO:when=" + std::to_string(calls->size());
+  const Outcome run =
+      Run({"strace", "-f", "-o", "/dev/null", "-e", "trace=openat", "-e", last_open, "tirvan", "big", "out"},
+          {.environment = {kNoLeakCheck}});
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_THAT(run.err, HasSubstr("Laufzeitfehler 101 bei out.wav: Das Verzeichnis ließ sich nicht auf den "
+                                 "Datenträger bringen (Ein-/Ausgabefehler); die neue Datei steht"));
+  EXPECT_THAT(Files(), ElementsAre("big.w16", "out.wav"));
+  EXPECT_NE(Get("out.wav"), ByteBuffer{1});
 }
 
 TEST_F(ConverterFrame, ShowsUsageOrSaysThatNothingWasFound) {

@@ -83,7 +83,11 @@ install_packages() {
     # An apt-get that a signal cut short may still end with 0.
     missing_packages "${wanted[@]}" || return 0
     echo "$apt_output" >&2
-    echo "Could not install ${missing[*]}: apt-get ended without an error, but did not install them." >&2
+    local them=them
+    ((${#missing[@]} > 1)) || them=it
+    echo "Could not install ${missing[*]}: apt-get ended without an error, but did not install $them." \
+      "Run the command again; where that does not help, install $them with apt-get yourself, which says why" \
+      "not." >&2
     exit 1
   fi
   missing=("${wanted[@]}")
@@ -285,7 +289,10 @@ claim_build_directory() {
   # replaced all the same.
   unwritable=$(find "$build" \( -type d -o -name '.*' \) ! -writable -print -quit 2>/dev/null)
   [[ -n $unwritable ]] || return 0
-  if [[ $(stat -c %u -- "$unwritable") == "$EUID" ]]; then
+  if lsattr -d -- "$unwritable" 2>/dev/null | cut -d' ' -f1 | grep -q '[ia]'; then
+    echo "Cannot write to $unwritable, which is immutable or append-only. Make build/ writable again with:" >&2
+    echo "  chattr -R -i -a $(printf %q "$build")" >&2
+  elif [[ $(stat -c %u -- "$unwritable") == "$EUID" ]]; then
     echo "Cannot write to $unwritable. Make build/ writable again with:" >&2
     echo "  chmod -R u+w $(printf %q "$build")" >&2
   else
@@ -302,6 +309,9 @@ make_build_directory() {
   local cannot="Cannot make build/ in $root" elsewhere="Clone the project where you can write"
   if on_read_only_file_system "$root"; then
     echo "$cannot, which is on a read-only file system. $elsewhere, and run it there." >&2
+  elif [[ -e $root/build || -L $root/build ]]; then
+    echo "$cannot: a file of that name is in the way. Move it aside, such as with:" >&2
+    echo "  mv $(printf %q "$root/build") $(printf %q "$root/build.old")" >&2
   elif [[ $error != *"Permission denied" ]]; then
     echo "$cannot: ${error##*: }." >&2
   elif [[ $(stat -c %u -- "$root") == "$EUID" ]]; then

@@ -121,8 +121,10 @@ unsigned long OverflowId(const char* setting) {
 // Whether an ID that the host gives in a file's status is one of this user namespace's. A map holds ranges of
 // IDs inside the namespace, each with the first ID outside that it stands for and their count; an ID from
 // outside that no range holds shows as the overflow ID. A container's map often holds that ID as well
-// (65536 IDs from 0), so it counts as unmapped there: only the first namespace, whose one range holds every
-// ID, shows it for a real owner. A host that tells nothing of its maps has all IDs mapped.
+// (65536 IDs from 0), and then a file shown with it may be the container's own nobody's or any outsider's,
+// which cannot be told apart; it counts as unmapped there, so that such a file is refused before anything is
+// written rather than after, also where it was nobody's own. Only in the first namespace, whose one range
+// holds every ID, is it always a real owner. A host that tells nothing of its maps has all IDs mapped.
 bool IsMapped(unsigned id, const char* map, const char* overflow) {
   const std::unique_ptr<FILE, int (*)(FILE*)> ranges(std::fopen(map, "re"), std::fclose);
   if (!ranges) return true;

@@ -462,6 +462,11 @@ TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
        {},
        cannot + "not writable. " + elsewhere + ", or make that folder writable with:\n  chmod u+w " + here +
            "\n"},
+      {"touch build && chown nobody build",
+       {},
+       "Cannot make build/ in " + here +
+           ": a file of that name is in the way. Move it aside, such as with:\n  mv " + here + "/build " +
+           here + "/build.old\n"},
       {"", read_only, cannot + "on a read-only file system. " + elsewhere + ", and run it there.\n"},
       {"mkdir build && chown nobody build", read_only,
        "Cannot write to " + here + "/build, which is on a read-only file system. " + elsewhere +
@@ -479,10 +484,10 @@ TEST_F(SetupTest, NamesAFolderWhereBuildCannotBeMade) {
     }
     EXPECT_EQ(outcome.exit_code, 1) << row.says;
     EXPECT_EQ(outcome.err, row.says);
-    EXPECT_EQ(fs::exists("build"), row.make.starts_with("mkdir")) << row.says;
+    EXPECT_EQ(fs::is_directory("build"), row.make.starts_with("mkdir")) << row.says;
     if (row.around.empty()) {
       const std::string offered = outcome.err.substr(outcome.err.rfind("\n  ") + 3);
-      ASSERT_EQ(Bash(offered, offered.starts_with("chmod")).exit_code, 0) << offered;
+      ASSERT_EQ(Bash(offered, !offered.starts_with("sudo")).exit_code, 0) << offered;
       EXPECT_EQ(Bash("build hello", true).exit_code, 0) << offered;
       EXPECT_TRUE(fs::exists("build/hello")) << offered;
     }

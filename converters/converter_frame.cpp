@@ -35,6 +35,17 @@ std::vector<Path> PathsOf(const std::vector<DirectoryEntry>& entries) {
   return paths;
 }
 
+// Where derived outputs land: in the current directory, in a folder that the output name is, or in a
+// pattern's folder. A name of one file derives none.
+Path FolderOfDerivedOutputs(const std::string& explicit_name, std::string_view extension) {
+  if (explicit_name.empty()) return Path(".");
+  if (HasWildcards(LastComponent(explicit_name))) {
+    const std::string folder = DirectoryPart(explicit_name);
+    return Path(folder.empty() ? "." : folder);
+  }
+  return IsFolderName(explicit_name, extension) ? OutputFolder(explicit_name, extension) : Path(".");
+}
+
 std::string DerivedLeaf(const DirectoryEntry& source, std::string_view extension) {
   return Concat(WithoutExtension(source.path.Leaf()), extension);
 }
@@ -622,16 +633,10 @@ std::vector<Job> PlanWrites(const std::vector<DirectoryEntry>& sources, const st
   // An output name with a wildcard names the derived outputs that it matches.
   const bool is_pattern = HasWildcards(LastComponent(explicit_name));
   const bool derived = !NamesOneFile(explicit_name, output_extension);
-  const bool into_folder = derived && !explicit_name.empty() && !is_pattern;
-  // A pattern's outputs land in its folder, as a folder's do in that one.
-  const std::string pattern_folder = is_pattern ? DirectoryPart(explicit_name) : "";
-  const Path folder = into_folder              ? OutputFolder(explicit_name, output_extension)
-                      : pattern_folder.empty() ? Path(".")
-                                               : Path(pattern_folder);
   if (const auto missing = MissingOutputFolder(explicit_name, output_extension); missing && derived) {
     Refuse(kFailedFile, *missing);
   }
-  const DirectorySnapshot here(folder);
+  const DirectorySnapshot here(FolderOfDerivedOutputs(explicit_name, output_extension));
   std::set<std::string> own_leaves;
   for (const DirectoryEntry& source : sources) own_leaves.insert(DerivedLeaf(source, output_extension));
   std::set<std::optional<FileIdentity>> planned_sources;

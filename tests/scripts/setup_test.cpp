@@ -262,7 +262,9 @@ TEST_F(SetupTest, FindsThePackagesThatAnInstallLeftOut) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
             "Installing cmake sox\nUnpacking cmake (3.25.1-1) ...\n"
-            "Could not install cmake sox: apt-get ended without an error, but did not install them.\n");
+            "Could not install cmake sox: apt-get ended without an error, but did not install them. Run the "
+            "command "
+            "again; where that does not help, install them with apt-get yourself, which says why not.\n");
 }
 
 // Ctrl+C during an install says at once that apt-get finishes its step, and once it has, what it left; then

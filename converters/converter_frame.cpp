@@ -439,16 +439,14 @@ struct BatchRun {
       while (IsWrittenAsFolder(folder)) folder.pop_back();
       names.back() = inputs.back() = NamedApart(folder) + "/";
       const auto works = FirstThatWorks({LineOf(names, line), LineOf(inputs, line)}, files);
-      return works
-                 ? Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
-                          works->words == LineOf(names, line).words ? ShellWord(names.back()) : works->typed,
-                          "\n")
-                 : "";
+      return works ? Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
+                            works->typed, "\n")
+                   : "";
     }
     const std::string file = WithDefaultExtension(output, converter.output_extension);
     if (WritesJust(LineOf(names, line), files)) {
-      return Concat("Soll ", file,
-                    " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(names.back()), "\n");
+      return Concat("Soll ", file, " die Zieldatei sein, so mit Verzeichnis angeben: ", LineOf(names, line).typed,
+                    "\n");
     }
     if (WritesJust(LineOf(inputs, line), files)) {
       return Concat("Soll ", file,
@@ -754,8 +752,12 @@ std::optional<std::string> PlacedOutputSpelling(std::vector<PlacedName> names, c
   const size_t output = places.count - 1;
   names[output].name = NamedApart(name);
   if (!PlacedLineWorks(names, places)) return std::nullopt;
+  std::string line;
+  for (size_t place = 0; place <= output; ++place) {
+    line += Concat(place == 0 ? "" : " ", ShellWord(names[place].name));
+  }
   return Concat("Soll ", WithDefaultExtension(name, places.output_extension),
-                " die Zieldatei sein, so mit Verzeichnis angeben: ", ShellWord(names[output].name));
+                " die Zieldatei sein, so mit Verzeichnis angeben: ", line);
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
                    {named}});
   // Typed once more beside the first run's output, the line is also what the shell makes of "*": nothing is
   // written, and the line says how to name the output apart, which then writes it.
-  const std::string how =
-      "Soll out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./out" + out + "\n";
+  const std::string how = "Soll out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: in" + listed +
+                          " ./out" + out + tool.options + "\n";
   lines.push_back({{{"in" + listed, tool.input}, {"out" + out, kStale}},
                    command + "in" + listed + " out" + out + tool.options,
                    {},
@@ -144,15 +144,15 @@ std::vector<Line> LinesFor(const BatchTool& tool) {
                    {"out" + out}});
   // Read as the wildcard, the line would write over the current folder's files; read as typed, over
   // sub/out. Neither is written.
-  lines.push_back(
-      {{{"sub/in" + listed, tool.input},
-        {"sub/out" + out, kStale},
-        {"in" + out, kStale},
-        {"out" + out, kStale}},
-       command + "sub/in" + listed + " sub/out" + out + tool.options,
-       {},
-       2,
-       "Soll sub/out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: ./sub/out" + out + "\n"});
+  lines.push_back({{{"sub/in" + listed, tool.input},
+                    {"sub/out" + out, kStale},
+                    {"in" + out, kStale},
+                    {"out" + out, kStale}},
+                   command + "sub/in" + listed + " sub/out" + out + tool.options,
+                   {},
+                   2,
+                   "Soll sub/out" + out + " die Zieldatei sein, so mit Verzeichnis angeben: sub/in" + listed +
+                       " ./sub/out" + out + tool.options + "\n"});
   return lines;
 }
 
@@ -179,7 +179,7 @@ const Line kOtherLines[] = {
      {},
      2,
      "Die Namen sind, was die Shell aus *.wav macht, und gelten als *.wav.\n"
-     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"
+     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: a.wav ./b.wav\n"
      "A.WAV          Fehler: Die Zieldatei a.wav ist zugleich eine Eingabedatei.\n"
      "B.WAV          Fehler: Die Zieldatei b.wav ist zugleich eine Eingabedatei.\n"},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"n.txt", Noise(9)}}, "tirvan a.wav b.wav", {}, 2},
@@ -274,7 +274,7 @@ const Line kOtherLines[] = {
      {},
      1,
      "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
-     "Soll out.snd die Zieldatei sein, so mit Verzeichnis angeben: ./out.snd\n"},
+     "Soll out.snd die Zieldatei sein, so mit Verzeichnis angeben: in.raw ./out.snd\n"},
     // In an order that no shell gives, the names were typed.
     {{{"x", Mac(22050, 4) + Noise(4)}, {"out.snd", kStale}},
      "yorvel x out.snd",
@@ -292,7 +292,7 @@ const Line kOtherLines[] = {
      {},
      2,
      "Fehler: Die Namen sind, was die Shell aus * macht, und *. trifft keine Quelldatei.\n"
-     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: ./x.snd\n"},
+     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: x.raw ./x.snd -r8000\n"},
     {{{"x.raw", Noise(8)}, {"x.snd", kStale}}, "pelvor x.raw ./x.snd -r8000", {"x.snd"}},
     // The shell writes no name twice, and matches directories, which a wildcard here does not.
     {{{"x", Noise(8)}, {"out.snd", kStale}}, "frelox x x", {"x.snd"}},
@@ -311,7 +311,7 @@ const Line kOtherLines[] = {
      {},
      1,
      "Fehler: Die Namen sind, was die Shell aus * macht, und ein Platzhalter nennt keine Zieldatei.\n"
-     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: ./x\n"},
+     "Soll x.snd die Zieldatei sein, so mit Verzeichnis angeben: other.wav ./x\n"},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox *.iff -f", {}, 1},
     {{{"a.iff", Noise(8)}, {"b.iff", Noise(9)}}, "frelox a.iff ./b.iff", {"b.iff"}},
     {{{"x", Noise(8)}, {"out.snd", kStale}, {"n.txt", Noise(9)}}, "frelox x out.snd", {"out.snd"}},
@@ -582,13 +582,13 @@ const Line kTypedLines[] = {
      "bolvek in.sam 'my out.wav'",
      {},
      2,
-     "Soll my out.wav die Zieldatei sein, so mit Verzeichnis angeben: './my out.wav'\n"},
+     "Soll my out.wav die Zieldatei sein, so mit Verzeichnis angeben: in.sam './my out.wav'\n"},
     {{{"in.sam", Noise(8)}, {"my out.wav", kStale}}, "bolvek in.sam './my out.wav'", {"my out.wav"}},
     {{{"in.sam", Noise(8)}, {"it's.wav", kStale}},
      "bolvek in.sam \"it's.wav\"",
      {},
      2,
-     "Soll it's.wav die Zieldatei sein, so mit Verzeichnis angeben: './it'\\''s.wav'\n"},
+     "Soll it's.wav die Zieldatei sein, so mit Verzeichnis angeben: in.sam './it'\\''s.wav'\n"},
     {{{"in.sam", Noise(8)}, {"it's.wav", kStale}}, "bolvek in.sam './it'\\''s.wav'", {"it's.wav"}},
     // Typed again, "*" refreshes its outputs: typed one by one, its names would be refused whole.
     {{{"a.sam", Noise(8)}, {"a.wav", kStale}, {"b.sam", Noise(9)}, {"b.wav", kStale}},
@@ -637,7 +637,7 @@ const Line kTypedLines[] = {
      "mkdir b.wav && bolvek *; e=$?; rmdir b.wav; exit $e",
      {"a.wav"},
      0,
-     "Soll b.wav/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ./b.wav/\n"},
+     "Soll b.wav/ das Zielverzeichnis sein, so mit Verzeichnis angeben: a.sam ./b.wav/\n"},
     {{{"a.sam", Noise(8)}}, "mkdir b.wav && bolvek a.sam ./b.wav/", {"b.wav/a.wav"}},
     {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
      "mkdir sub && bolvek a.sam b.sam sub; e=$?; rmdir sub; exit $e",
@@ -747,7 +747,7 @@ const Line kTypedLines[] = {
      "cd w && verwol ../intro.wav *",
      {},
      1,
-     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./b.wav\n"},
+     "Soll b.wav die Zieldatei sein, so mit Verzeichnis angeben: ../intro.wav a.wav ./b.wav\n"},
     {{{"intro.wav", kWav}, {"w/a.wav", kWav}, {"w/b.wav", kStale}},
      "cd w && verwol ../intro.wav a.wav ./b.wav",
      {"w/b.wav"}},
@@ -773,7 +773,7 @@ const Line kTypedLines[] = {
      "verwol -intro sub/*",
      {},
      1,
-     "Soll sub/b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/b.wav\n"},
+     "Soll sub/b.wav die Zieldatei sein, so mit Verzeichnis angeben: -intro sub/a.wav ./sub/b.wav\n"},
     {{{"-intro.wav", kWav}, {"sub/a.wav", kWav}, {"sub/b.wav", kStale}},
      "verwol -intro sub/a.wav ./sub/b.wav",
      {"sub/b.wav"}},
@@ -781,13 +781,14 @@ const Line kTypedLines[] = {
      "verwol -intro sub/*",
      {},
      1,
-     "Soll sub/b.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/b.wav\n",
+     "Soll sub/b.wav die Zieldatei sein, so mit Verzeichnis angeben: -intro sub/a.wav ./sub/b.wav\n",
      "Zu viele Namen"},
     {{{"-m2.wav", kWav}, {"sub/a.wav", kWav}, {"sub/b.wav", kWav}, {"sub/c.wav", kStale}},
      "pardux - -m2 sub/*",
      {},
      1,
-     "Soll sub/c.wav die Zieldatei sein, so mit Verzeichnis angeben: ./sub/c.wav\n"},
+     "Soll sub/c.wav die Zieldatei sein, so mit Verzeichnis angeben: - -m2 sub/a.wav sub/b.wav "
+     "./sub/c.wav\n"},
     {{{"-m2.wav", kWav}, {"sub/a.wav", kWav}, {"sub/b.wav", kWav}, {"sub/c.wav", kStale}},
      "pardux - -m2 sub/a.wav sub/b.wav ./sub/c.wav",
      {"sub/c.wav"}},
@@ -816,7 +817,7 @@ const Line kTypedLines[] = {
      "pardux - - *",
      {},
      1,
-     "Soll c.wav die Zieldatei sein, so mit Verzeichnis angeben: ./c.wav\n"},
+     "Soll c.wav die Zieldatei sein, so mit Verzeichnis angeben: - - a.wav b.wav ./c.wav\n"},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "pardux - - a.wav b.wav ./c.wav", {"c.wav"}},
     {{{"a.wav", kWav}, {"b.wav", kWav}, {"c.wav", kWav}}, "pardux *.wav - out.wav", {"out.wav"}},
     {{{"b.wav", kWav}, {"c.wav", kWav}, {"d.wav", kWav}}, "pardux - b.wav c.wav d.wav out.wav", {"out.wav"}},

@@ -230,6 +230,19 @@ struct BatchRun {
       refusal.text += Concat(texts.names, ".\n");
       return {.refusal = WithSpellings(refusal, wildcard, line, placed, listings, offer_spellings)};
     }
+    // Outside one whole listing, the wildcard's reading may not pass over a file that the typed names
+    // convert.
+    if (!IsOneWholeListing(placed, listings)) {
+      const std::vector<Path> wildcard_sources = PathsOf(wildcard.reading.sources);
+      for (const DirectoryEntry& source : typed.reading.sources) {
+        if (IsAnyOf(source.path, wildcard_sources)) continue;
+        return {.refusal =
+                    LineRefusal{kFailedFile, Concat("Fehler: ", texts.names, ", und als ", texts.made_of,
+                                                    " gelesen bliebe die Datei ", source.path.Host(),
+                                                    " liegen, die die getippten Namen umwandeln.\n",
+                                                    offer_spellings ? TypedSpelling(typed, line) : "")}};
+      }
+    }
     return WhatBothAllow(wildcard, typed, line, listings, texts, offer_spellings);
   }
 
@@ -263,6 +276,10 @@ struct BatchRun {
       return plan;
     };
     if (!reading.foreign_names.empty()) return refuse(ForeignNameText(reading.foreign_names.front()), true);
+    if (!reading.missing_names.empty()) {
+      return refuse(Concat("Fehler: insoundefile ", reading.missing_names.front(), " nicht gefunden.\n"),
+                    false);
+    }
     if (reading.sources.empty()) {
       return refuse(UnreadableInputText(first_name), false);
     }
@@ -439,14 +456,14 @@ struct BatchRun {
       while (IsWrittenAsFolder(folder)) folder.pop_back();
       names.back() = inputs.back() = NamedApart(folder) + "/";
       const auto works = FirstThatWorks({LineOf(names, line), LineOf(inputs, line)}, files);
-      return works ? Concat("Soll ", folder, "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ",
-                            works->typed, "\n")
+      return works ? Concat("Soll ", folder,
+                            "/ das Zielverzeichnis sein, so mit Verzeichnis angeben: ", works->typed, "\n")
                    : "";
     }
     const std::string file = WithDefaultExtension(output, converter.output_extension);
     if (WritesJust(LineOf(names, line), files)) {
-      return Concat("Soll ", file, " die Zieldatei sein, so mit Verzeichnis angeben: ", LineOf(names, line).typed,
-                    "\n");
+      return Concat("Soll ", file,
+                    " die Zieldatei sein, so mit Verzeichnis angeben: ", LineOf(names, line).typed, "\n");
     }
     if (WritesJust(LineOf(inputs, line), files)) {
       return Concat("Soll ", file,

@@ -323,6 +323,8 @@ void AddTypedFile(const std::string& word, const BatchKinds& kinds, Reading& rea
     reading.foreign_names.push_back(file);
   } else if (path.Exists()) {
     reading.sources.push_back(DirectoryEntry::Of(file));
+  } else {
+    reading.missing_names.push_back(word);
   }
 }
 
@@ -500,7 +502,9 @@ Reading ReadNames(const std::vector<LineName>& names, const BatchKinds& kinds) {
     if (name.listing) {
       AddListed(*name.listing, kinds, reading);
     } else if (inputs.size() == 1 || HasWildcards(LastComponent(name.word))) {
+      const size_t before = reading.sources.size();
       AddMatches(name.word, kinds, reading);
+      if (inputs.size() > 1 && reading.sources.size() == before) reading.missing_names.push_back(name.word);
     } else {
       AddTypedFile(name.word, kinds, reading);
     }

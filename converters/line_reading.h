@@ -127,6 +127,8 @@ struct Reading {
   std::string output_name;
   // Folders, and files of a kind that the tool does not read, among the names that stand as typed.
   std::vector<std::string> foreign_names;
+  // Of several inputs, names of no file and patterns that match none.
+  std::vector<std::string> missing_names;
 };
 
 // One name is the input, or a pattern for the inputs. Of two names or more, the last is the output where it

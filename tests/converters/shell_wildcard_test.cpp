@@ -413,6 +413,20 @@ const Line kTypedLines[] = {
      2,
      "",
      "./ln.wav"},
+    // Outside one whole listing, no reading passes over a name that the typed reading converts, and a pattern
+    // among several names that matches nothing is named.
+    {{{"10.w16", kWav16}, {"9.WAV", kWav}},
+     "tirvan 10.w16 9.WAV ./",
+     {},
+     2,
+     "Fehler: Die Namen sind, was die Shell aus * ./ macht, und als * ./ gelesen bliebe die Datei 9.WAV "
+     "liegen, "
+     "die die getippten Namen umwandeln.\n"},
+    {{{"a.sam", Noise(8)}, {"b.sam", Noise(9)}},
+     "bolvek 'nosub/*.sam' a.sam; bolvek a.sam 'x*.sam' b.sam",
+     {},
+     2,
+     "Fehler: insoundefile x*.sam nicht gefunden.\n"},
     // Nor one that reads a device, which ends the batch there.
     {{{"in.wav", kWav}, {"x.vmf", kStale}}, "sorbek in.wav /dev/null *", {}, 2, "", "in.wav /dev/null '*'"},
     // A spelling is offered only where it does not name another place's file.

@@ -73,12 +73,13 @@ bool SearchFileExists(const std::string& pattern) { return AnyCanOpen(FindFiles(
 // The matches of one name: tried as it stands before it gets the default extension. `named`: the refusal
 // names it, as among several.
 std::vector<DirectoryEntry> PcmFilesOf(const std::string& name, bool named) {
+  RefuseSpecialInput(name, kNoPcmFile, {.before = "PCM-Datei "});
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
   std::vector<DirectoryEntry> matches = FindFiles(pattern);
-  if (!AnyCanOpen(matches)) {
-    RefuseSpecialInput(name, kNoPcmFile, {.before = "PCM-Datei "});
+  if (!AnyCanOpen(matches))
     Refuse(kNoPcmFile, "PCM-Datei ", named ? Concat(pattern, " ") : "", "nicht gefunden.\n");
-  }
+  for (const DirectoryEntry& match : matches)
+    RefuseSpecialInput(match.path.Host(), kNoPcmFile, {.before = "PCM-Datei "});
   return matches;
 }
 
@@ -87,10 +88,12 @@ std::vector<DirectoryEntry> PcmFilesOf(const std::string& name, bool named) {
 std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
   const std::vector<std::string> names = parameters.Names();
   if (names.size() < 2) return PcmFilesOf(names.empty() ? "" : names.front(), false);
-  if (auto listed = ExpandedMatches(names, ".pcm")) return *listed;
+  const bool all_files = std::all_of(names.begin(), names.end(),
+                                     [](const std::string& name) { return Path(name).IsRegularFile(); });
+  if (auto listed = ExpandedMatches(names, ".pcm"); listed && all_files) return *listed;
   std::vector<DirectoryEntry> matches;
   for (const std::string& name : names) {
-    const std::vector<DirectoryEntry> found = PcmFilesOf(name, !HasWildcards(LastComponent(name)));
+    const std::vector<DirectoryEntry> found = PcmFilesOf(name, true);
     matches.insert(matches.end(), found.begin(), found.end());
   }
   return matches;

@@ -232,18 +232,23 @@ struct BatchRun {
     }
     // Outside one whole listing, the wildcard's reading may not pass over a file that the typed names
     // convert.
-    if (!IsOneWholeListing(placed, listings)) {
-      const std::vector<Path> wildcard_sources = PathsOf(wildcard.reading.sources);
-      for (const DirectoryEntry& source : typed.reading.sources) {
-        if (IsAnyOf(source.path, wildcard_sources)) continue;
-        return {.refusal =
-                    LineRefusal{kFailedFile, Concat("Fehler: ", texts.names, ", und als ", texts.made_of,
-                                                    " gelesen bliebe die Datei ", source.path.Host(),
-                                                    " liegen, die die getippten Namen umwandeln.\n",
-                                                    offer_spellings ? TypedSpelling(typed, line) : "")}};
-      }
+    if (const auto passed_over = PassedOver(typed, wildcard);
+        passed_over && !IsOneWholeListing(placed, listings)) {
+      return {.refusal = LineRefusal{kFailedFile, Concat("Fehler: ", texts.names, ", und als ", texts.made_of,
+                                                         " gelesen bliebe die Datei ", passed_over->Host(),
+                                                         " liegen, die die getippten Namen umwandeln.\n",
+                                                         offer_spellings ? TypedSpelling(typed, line) : "")}};
     }
     return WhatBothAllow(wildcard, typed, line, listings, texts, offer_spellings);
+  }
+
+  // A source of the typed reading that the wildcard's does not convert.
+  static std::optional<Path> PassedOver(const ReadingPlan& typed, const ReadingPlan& wildcard) {
+    const std::vector<Path> wildcard_sources = PathsOf(wildcard.reading.sources);
+    for (const DirectoryEntry& source : typed.reading.sources) {
+      if (!IsAnyOf(source.path, wildcard_sources)) return source.path;
+    }
+    return std::nullopt;
   }
 
   // How a line with the shell's names is told.

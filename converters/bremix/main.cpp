@@ -76,10 +76,12 @@ std::vector<DirectoryEntry> PcmFilesOf(const std::string& name, bool named) {
   RefuseSpecialInput(name, kNoPcmFile, {.before = "PCM-Datei "});
   const std::string pattern = SearchFileExists(name) ? name : WithDefaultExtension(name, ".pcm");
   std::vector<DirectoryEntry> matches = FindFiles(pattern);
-  if (!AnyCanOpen(matches))
+  if (!AnyCanOpen(matches)) {
     Refuse(kNoPcmFile, "PCM-Datei ", named ? Concat(pattern, " ") : "", "nicht gefunden.\n");
-  for (const DirectoryEntry& match : matches)
+  }
+  for (const DirectoryEntry& match : matches) {
     RefuseSpecialInput(match.path.Host(), kNoPcmFile, {.before = "PCM-Datei "});
+  }
   return matches;
 }
 

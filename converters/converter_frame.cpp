@@ -234,10 +234,12 @@ struct BatchRun {
     // convert.
     if (const auto passed_over = PassedOver(typed, wildcard);
         passed_over && !IsOneWholeListing(placed, listings)) {
-      return {.refusal = LineRefusal{kFailedFile, Concat("Fehler: ", texts.names, ", und als ", texts.made_of,
-                                                         " gelesen bliebe die Datei ", passed_over->Host(),
-                                                         " liegen, die die getippten Namen umwandeln.\n",
-                                                         offer_spellings ? TypedSpelling(typed, line) : "")}};
+      return {.refusal = LineRefusal{
+                  kFailedFile,
+                  Concat("Fehler: ", texts.names, ", und als ", texts.made_of, " gelesen bliebe die Datei ",
+                         passed_over->Host(), " liegen, die die getippten Namen umwandeln.\n",
+                         offer_spellings ? TypedSpelling(typed, line) : "",
+                         offer_spellings ? QuotedSpelling(line, listings, wildcard) : "")}};
     }
     return WhatBothAllow(wildcard, typed, line, listings, texts, offer_spellings);
   }

@@ -215,14 +215,18 @@ bool IsOutputPlace(const std::vector<LineName>& names, const BatchKinds& kinds) 
   const LineName& last = names.back();
   if (IsPattern(last)) return !MatchesAnInput(last, kinds);
   if (LooksLikeSwitch(last.word)) return false;
-  // Of two names, the second is the output unless it is another file of the tool's default kind: "in out".
+  // Of two names, the second is the output unless it is another file of the tool's default kind, or of the
+  // first's kind where that is not the one that the tool writes, as the shell lists them: "in out".
   if (names.size() == 2) {
+    const Path first(IsPattern(names.front()) ? ""
+                                              : InputFileName(names.front().word, kinds.input_extension));
     const Path second(InputFileName(last.word, kinds.input_extension));
+    const bool of_first_kind = first.IsRegularFile() && ExtensionIs(second.Host(), Extension(first.Host())) &&
+                               !ExtensionIs(second.Host(), kinds.output_extension);
+    const bool of_default_kind =
+        kinds.input_extension != "." && ExtensionIs(second.Host(), kinds.input_extension);
     const bool another_input =
-        kinds.input_extension != "." && ExtensionIs(second.Host(), kinds.input_extension) &&
-        second.IsRegularFile() &&
-        (IsPattern(names.front()) ||
-         !Path(InputFileName(names.front().word, kinds.input_extension)).IsSameFile(second));
+        (of_default_kind || of_first_kind) && second.IsRegularFile() && !first.IsSameFile(second);
     return !another_input;
   }
   if (CanBeNoInput(last.word, kinds)) return true;

@@ -90,9 +90,9 @@ std::vector<DirectoryEntry> PcmFilesOf(const std::string& name, bool named) {
 std::vector<DirectoryEntry> FindPcmFiles(const Parameters& parameters) {
   const std::vector<std::string> names = parameters.Names();
   if (names.size() < 2) return PcmFilesOf(names.empty() ? "" : names.front(), false);
-  const bool all_files = std::all_of(names.begin(), names.end(),
-                                     [](const std::string& name) { return Path(name).IsRegularFile(); });
-  if (auto listed = ExpandedMatches(names, ".pcm"); listed && all_files) return *listed;
+  const bool no_special_file = std::none_of(
+      names.begin(), names.end(), [](const std::string& name) { return Path(name).IsSpecialFile(); });
+  if (auto listed = ExpandedMatches(names, ".pcm"); listed && no_special_file) return *listed;
   std::vector<DirectoryEntry> matches;
   for (const std::string& name : names) {
     const std::vector<DirectoryEntry> found = PcmFilesOf(name, true);

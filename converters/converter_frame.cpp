@@ -204,6 +204,13 @@ struct BatchRun {
       if (!typed.refusal) return {typed.jobs};
       return {.refusal = WithSpellings(*typed.refusal, typed, line, placed, listings, offer_spellings)};
     }
+    return PlanBothReadings(line, placed, listings, typed, offer_spellings);
+  }
+
+  // A line with listings, read as typed and with the listings put back as their patterns.
+  LinePlan PlanBothReadings(const Parameters& line, const std::vector<PlacedName>& placed,
+                            const std::vector<ShellListing>& listings, const ReadingPlan& typed,
+                            bool offer_spellings) const {
     const Reading wildcard_names = ReadNames(WildcardNames(placed, listings), Kinds());
     // Where no file is named, a match whose output would be itself is refused, not sent to standard output.
     const ReadingPlan wildcard = PlanReading(
